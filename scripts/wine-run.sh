@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine in the build tree's prefix: quiet logs, a hard time limit.
+# ctest uses it as the cross-compiling emulator: wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$1; shift
+
+source "$here/wine-env.sh" "$prefix"
+[[ -f "$WINEPREFIX/.dav-ready" ]] || "$here/wine-prefix.sh" "$WINEPREFIX"
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "wine-run.sh: no DISPLAY; run the tests through scripts/test.sh, which starts Xvfb" >&2
+  exit 2
+fi
+exec timeout --kill-after=10 "${DAV_WINE_TIMEOUT:-600}" wine "$@"

@@ -1,0 +1,12 @@
+#pragma once
+// Conversions at the boundary to the system's ANSI texts (list file, error log, debug file, byte
+// texts), always through the system's ANSI code page.
+#include <string>
+#include <string_view>
+
+namespace dav {
+
+std::string WideToAnsi(std::wstring_view text);
+std::wstring AnsiToWide(std::string_view text);
+
+}  // namespace dav
