@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds both trees: build/native (portable core, sanitizers) and build/windows
+# Configures and builds both trees: $build/native (portable core, sanitizers) and $build/windows
 # (the program and the Windows tests, cross-compiled with MinGW-w64).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+build=${DAV_BUILD_DIR:-build}  # another tree: DAV_BUILD_DIR=build-mine
 
-[[ -f build/native/build.ninja ]] ||
-  cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-[[ -f build/windows/build.ninja ]] ||
-  cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+[[ -f $build/native/build.ninja ]] ||
+  cmake -S . -B $build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+[[ -f $build/windows/build.ninja ]] ||
+  cmake -S . -B $build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 
-cmake --build build/native
-cmake --build build/windows
+cmake --build $build/native
+cmake --build $build/windows
