@@ -3,7 +3,7 @@
 namespace dav {
 
 bool Win32KeyState::IsKeyDown(int virtualKey) const {
-  return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+  return virtualKey != 0 && GetAsyncKeyState(virtualKey) != 0;
 }
 
 }  // namespace dav
