@@ -44,6 +44,8 @@ class AppSettings {
   void Save(const SettingKey& key, int value) { Save(key, static_cast<std::int64_t>(value)); }
 
   SettingsStore& Store() { return store_; }
+  // Start-up learns the data folder after the settings are first used.
+  void SetDataFolder(std::wstring dataFolder) { dataFolder_ = std::move(dataFolder); }
 
  private:
   std::wstring Default(const SettingKey& key) const;
