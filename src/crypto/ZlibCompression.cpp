@@ -104,8 +104,8 @@ std::int32_t ZlibCompression::DecompressFile(const std::filesystem::path& FilePa
   if (!file) return Z_ERRNO;
   if (file->size() < kLengthFieldSize) return Z_DATA_ERROR;
   const std::int32_t storedLength = FromLittleEndian(file->data());
-  std::vector<std::uint8_t> data(file->begin() + kLengthFieldSize, file->end());
-  file.reset();
+  std::vector<std::uint8_t>& data = *file;
+  data.erase(data.begin(), data.begin() + kLengthFieldSize);
   if (storedLength < 0 || storedLength > MaxInflatedSize(data.size())) return Z_DATA_ERROR;
   const std::int32_t result = DecompressByteArray(data, storedLength);
   // A stored length that memory cannot hold marks the file as damaged, like any impossible length.

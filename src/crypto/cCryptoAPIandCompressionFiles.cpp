@@ -23,12 +23,14 @@ struct TrailedFile {
 };
 
 TrailedFile ReadTrailedFile(const std::wstring& path) {
-  const auto bytes = ReadSource(path);
+  auto bytes = ReadSource(path);
   const auto parts = SplitTrailer(bytes);
   if (!parts) {
     throw CryptoError(crypto_error::kInvalidFileFormatNumber, crypto_error::kInvalidFileFormat);
   }
-  return {{parts->data.begin(), parts->data.end()}, {parts->field.begin(), parts->field.end()}};
+  std::vector<std::uint8_t> field(parts->field.begin(), parts->field.end());
+  bytes.resize(parts->data.size());
+  return {std::move(bytes), std::move(field)};
 }
 
 void WriteDestination(const std::wstring& path, std::span<const std::uint8_t> data) {
