@@ -1,0 +1,52 @@
+#include "helperlink/protected/ProtectedSiteCommands.h"
+
+#include "platform/Text.h"
+#include "shell/app/AppInfo.h"
+
+namespace dav {
+
+ProtectedSiteCommands::ProtectedSiteCommands(ProtectedSites& sites, Prompts& prompts,
+                                             AskForText askForText,
+                                             std::function<void()> showDiagnostics)
+    : sites_(sites),
+      prompts_(prompts),
+      askForText_(std::move(askForText)),
+      showDiagnostics_(std::move(showDiagnostics)) {}
+
+bool ProtectedSiteCommands::AddTitle() {
+  std::wstring text = askForText_(kAddTitlePrompt, kAddTitleTitle);
+  if (text.empty()) return false;
+  if (ToLower(text) == kDiagnosticsKeyword) {
+    showDiagnostics_();
+    return false;
+  }
+  if (text == L"tarnbeck") {
+    const auto answer =
+        prompts_.Ask(L"If you protect tarnbeck, the online tests page will no longer be blocked.",
+                     app::kTitle, PromptButtons::OkCancel, PromptIcon::None);
+    if (answer == PromptAnswer::Cancel) return false;
+  }
+  if (text.size() > kMaxEntryLength) {
+    prompts_.Ask(L"Please enter text between 0 and 50 characters in length.", app::kTitle,
+                 PromptButtons::Ok, PromptIcon::Exclamation);
+    return false;
+  }
+  sites_.Append(std::move(text));
+  sites_.Save();
+  return true;
+}
+
+bool ProtectedSiteCommands::RemoveTitle(std::optional<std::size_t> selectedIndex) {
+  if (!selectedIndex || *selectedIndex >= sites_.ListItems().size()) {
+    prompts_.Ask(L"Please select an item to remove!", app::kTitle, PromptButtons::Ok,
+                 PromptIcon::Exclamation);
+    return false;
+  }
+  const std::wstring selected = sites_.ListItems()[*selectedIndex];
+  RemoveFromCollection(selected, sites_.gProtectedTitles());
+  sites_.Save();
+  sites_.RemoveListItem(*selectedIndex);
+  return true;
+}
+
+}  // namespace dav
