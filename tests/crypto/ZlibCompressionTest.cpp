@@ -127,7 +127,7 @@ TEST(ZlibCompression, DecompressionFailuresReturnZlibsCodeAndKeepTheData) {
 
 TEST(ZlibCompression, AnOriginalSizeBeyondWhatTheStreamCanHoldStillDecompresses) {
   ZlibCompression zlib;
-  const auto original = TextLikeBytes(3000);
+  const std::vector<std::uint8_t> original(8 * 1024 * 1024, 0);  // near deflate's highest ratio
   auto data = original;
   ASSERT_EQ(zlib.CompressByteArray(data, -1), Z_OK);
   ASSERT_EQ(zlib.DecompressByteArray(data, std::numeric_limits<std::int32_t>::max()), Z_OK);
