@@ -1,0 +1,23 @@
+#include "support/errors/WebRequest.h"
+
+#include "platform/win32/AnsiText.h"
+#include "shell/app/AppInfo.h"
+
+namespace dav {
+
+std::wstring SendWebRequest(WinHttpTransfer& transfer, const std::wstring& data, std::wstring& URL,
+                            bool bReturnText, Prompts& prompts, const ConnectivityCheck& isConnected) {
+  if (!isConnected()) {
+    prompts.Tell(L"No internet connection is currently available. You must have an active "
+                 L"connection to use this function.",
+                 app::kTitle);
+    return {};
+  }
+  URL += data;
+  transfer.Cancel();
+  const auto reply = transfer.Get(URL);
+  if (!bReturnText || !reply) return {};
+  return AnsiToWide(*reply);
+}
+
+}  // namespace dav

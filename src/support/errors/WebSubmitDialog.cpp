@@ -1,0 +1,247 @@
+#include "support/errors/WebSubmitDialog.h"
+
+#include <commctrl.h>
+
+#include <array>
+
+#include "platform/win32/AnsiText.h"
+#include "support/errors/ReportQuery.h"
+
+namespace dav {
+
+namespace {
+constexpr int kTwipsPerInch = 1440;
+constexpr int kClientWidthTwips = 5070;
+constexpr int kClientHeightTwips = 3690;
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr int kSendTimeoutSeconds = 20;
+
+struct ControlLayout {
+  frmWebSubmit::ControlId id;
+  int left, top, width, height;  // twips
+};
+
+constexpr std::array<ControlLayout, 6> kLayout = {{
+    {frmWebSubmit::kLblTitle, 240, 105, 4575, 855},
+    {frmWebSubmit::kTxtToSend, 240, 1080, 4575, 1095},
+    {frmWebSubmit::kLabel1, 240, 2280, 3735, 255},
+    {frmWebSubmit::kTxtEmail, 240, 2640, 4575, 285},
+    {frmWebSubmit::kCmdDontSend, 240, 3120, 1095, 375},
+    {frmWebSubmit::kCmdSend, 3720, 3120, 1095, 375},
+}};
+
+int ToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
+
+HFONT CreateMessageFont(UINT dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(GetDpiForSystem()));
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+}  // namespace
+
+frmWebSubmit::frmWebSubmit(Prompts& prompts, ConnectivityCheck isConnected)
+    : prompts_(prompts), isConnected_(std::move(isConnected)) {}
+
+frmWebSubmit::~frmWebSubmit() {
+  if (HWND window = window_.load()) DestroyWindow(window);
+}
+
+LRESULT CALLBACK frmWebSubmit::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<frmWebSubmit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->HandleMessage(hwnd, message, wParam, lParam);
+}
+
+bool frmWebSubmit::Load() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (!GetClassInfoExW(instance, kWindowClass, &windowClass)) {
+    windowClass = WNDCLASSEXW{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = kWindowClass;
+    if (!RegisterClassExW(&windowClass)) return false;
+  }
+  HWND hwnd = CreateWindowExW(kWindowExStyle, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 0, 0, owner_, nullptr, instance, this);
+  if (!hwnd) return false;
+  window_ = hwnd;
+  CreateControls(hwnd);
+  ApplyDpi(GetDpiForWindow(hwnd));
+
+  // Centred over the owner, or over the work area without one.
+  RECT area{};
+  if (!owner_ || !GetWindowRect(owner_, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(hwnd, nullptr, area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+void frmWebSubmit::CreateControls(HWND hwnd) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const auto make = [&](const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle,
+                        ControlId id) {
+    CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  };
+  // Creation order is the tab order: txtToSend, cmdSend, cmdDontSend, txtEmail.
+  make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, kLblTitle);
+  make(L"EDIT", L"", WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE,
+       kTxtToSend);
+  make(L"BUTTON", L"&Send", WS_TABSTOP | BS_PUSHBUTTON, 0, kCmdSend);
+  make(L"BUTTON", L"&Don't Send", WS_TABSTOP | BS_PUSHBUTTON, 0, kCmdDontSend);
+  make(L"STATIC", L"Email Address (Include only if you want a response):", SS_LEFT, 0, kLabel1);
+  make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kTxtEmail);
+}
+
+void frmWebSubmit::ApplyDpi(UINT dpi) {
+  HWND hwnd = window_.load();
+  HFONT font = CreateMessageFont(dpi);
+  for (const ControlLayout& control : kLayout) {
+    HWND child = GetDlgItem(hwnd, control.id);
+    SetWindowPos(child, nullptr, ToPixels(control.left, dpi), ToPixels(control.top, dpi),
+                 ToPixels(control.width, dpi), ToPixels(control.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (font_) DeleteObject(font_);
+  font_ = font;
+
+  RECT frame{0, 0, ToPixels(kClientWidthTwips, dpi), ToPixels(kClientHeightTwips, dpi)};
+  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dpi);
+  SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void frmWebSubmit::ShowData(const std::wstring& sCaption, const std::wstring& sTitle,
+                            const std::wstring& sMessage, const std::wstring& sURL, bool bModal,
+                            bool bEditable) {
+  if (IsOpen() || !Load()) return;
+  HWND hwnd = window_.load();
+  SetWindowTextW(hwnd, sCaption.c_str());
+  SetDlgItemTextW(hwnd, kLblTitle, sTitle.c_str());
+  SetDlgItemTextW(hwnd, kTxtToSend, sMessage.c_str());
+  url_ = sURL;
+  EnableWindow(GetDlgItem(hwnd, kTxtToSend), bEditable);
+  modal_ = bModal;
+  if (modal_ && owner_) EnableWindow(owner_, FALSE);
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd);
+  SetFocus(GetDlgItem(hwnd, kTxtToSend));
+  if (modal_) RunModalLoop();
+}
+
+void frmWebSubmit::RunModalLoop() {
+  MSG message;
+  while (IsOpen()) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      Unload();
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the main loop
+      return;
+    }
+    if (!TranslateDialogMessage(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+bool frmWebSubmit::TranslateDialogMessage(MSG& message) {
+  HWND hwnd = window_.load();
+  return hwnd && IsDialogMessageW(hwnd, &message);
+}
+
+std::wstring frmWebSubmit::ControlText(ControlId id) const {
+  HWND control = GetDlgItem(window_.load(), id);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void frmWebSubmit::SendReport() {
+  Inet1_.SetRequestTimeout(kSendTimeoutSeconds);
+  const std::wstring data = BuildReportQuery(ControlText(kTxtToSend), ControlText(kTxtEmail),
+                                             [](std::wstring_view text) { return WideToAnsi(text); });
+  std::wstring url = url_;
+  SendWebRequest(Inet1_, data, url, false, prompts_, isConnected_);
+  Unload();
+}
+
+void frmWebSubmit::Unload() {
+  HWND hwnd = window_.load();
+  if (!hwnd) return;
+  // The owner comes back before the dialog goes, so that it gets the activation.
+  if (modal_ && owner_) EnableWindow(owner_, TRUE);
+  DestroyWindow(hwnd);
+}
+
+LRESULT frmWebSubmit::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+          case kCmdSend: SendReport(); return 0;
+          case kCmdDontSend:
+          case IDCANCEL: Unload(); return 0;
+          default: break;
+        }
+      }
+      break;
+    case WM_CLOSE:
+      Unload();
+      return 0;
+    case WM_ACTIVATE:
+      // Keep the control that had the focus across a switch to another window.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        lastFocus_ = GetFocus();
+      } else if (lastFocus_ && IsChild(hwnd, lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      }
+      break;
+    case WM_DPICHANGED: {
+      ApplyDpi(HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      lastFocus_ = nullptr;
+      url_.clear();
+      if (font_) DeleteObject(font_);
+      font_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace dav

@@ -1,0 +1,69 @@
+#include "support/errors/WinHttpTransfer.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+namespace dav {
+
+namespace {
+void Close(void*& handle) {
+  if (handle) WinHttpCloseHandle(handle);
+  handle = nullptr;
+}
+}  // namespace
+
+WinHttpTransfer::~WinHttpTransfer() { Cancel(); }
+
+void WinHttpTransfer::Cancel() {
+  Close(request_);
+  Close(connection_);
+  Close(session_);
+}
+
+std::optional<std::string> WinHttpTransfer::Get(const std::wstring& url) {
+  Cancel();
+
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return std::nullopt;
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  const std::wstring pathAndQuery = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                                    std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+
+  session_ = WinHttpOpen(L"Tarnbeck Dav Od Aveduze", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!session_) return std::nullopt;
+  WinHttpSetTimeouts(session_, timeoutMilliseconds_, timeoutMilliseconds_, timeoutMilliseconds_,
+                     timeoutMilliseconds_);
+  connection_ = WinHttpConnect(session_, host.c_str(), parts.nPort, 0);
+  if (!connection_) return std::nullopt;
+  // The query arrives already encoded: nothing is to be escaped again.
+  const DWORD flags = (parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0) |
+                      WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+  request_ = WinHttpOpenRequest(connection_, L"GET", pathAndQuery.c_str(), nullptr,
+                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+  if (!request_) return std::nullopt;
+  if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
+                          0) ||
+      !WinHttpReceiveResponse(request_, nullptr)) {
+    return std::nullopt;
+  }
+  std::string body;
+  for (;;) {
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request_, &available)) return std::nullopt;
+    if (available == 0) break;
+    const std::size_t at = body.size();
+    body.resize(at + available);
+    DWORD read = 0;
+    if (!WinHttpReadData(request_, body.data() + at, available, &read)) return std::nullopt;
+    body.resize(at + read);
+    if (read == 0) break;
+  }
+  return body;
+}
+
+}  // namespace dav
