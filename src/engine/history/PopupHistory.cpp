@@ -1,0 +1,78 @@
+#include "engine/history/PopupHistory.h"
+
+#include <exception>
+
+#include "engine/history/ExtractNumber.h"
+#include "platform/Text.h"
+
+namespace dav {
+
+namespace {
+// One step of a routine that goes on whatever happens in it.
+template <typename Step>
+void TryStep(Step&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+}  // namespace
+
+PopupHistory::PopupHistory(PopupOpener& opener, std::function<void()> popUpWasBlocked)
+    : opener_(opener),
+      popUpWasBlocked_(std::move(popUpWasBlocked)),
+      counterCaption_(std::wstring(kPopUpsKilledLabel) + L"0") {}
+
+void PopupHistory::PopUpWasBlocked() {
+  if (popUpWasBlocked_) popUpWasBlocked_();
+}
+
+void PopupHistory::AddPopupToList(const PopupRecord& popup) {
+  TryStep([&] {
+    entries_.push_back(popup);
+    if (observer_) observer_->EntryAdded(entries_.size() - 1);
+  });
+  TryStep([&] { PopUpWasBlocked(); });
+  TryStep([&] { EnableHistoryCommands(true); });
+  TryStep([&] { CountEntry(); });
+}
+
+void PopupHistory::CountEntry() {
+  const double count = ExtractNumber(counterCaption_, false) + 1;
+  counterCaption_ = std::wstring(kPopUpsKilledLabel) + DecimalText(static_cast<std::int64_t>(count));
+  if (observer_) observer_->CounterCaptionChanged(counterCaption_);
+}
+
+void PopupHistory::Clear() {
+  entries_.clear();
+  TryStep([&] {
+    if (observer_) observer_->HistoryCleared();
+  });
+  counterCaption_ = std::wstring(kPopUpsKilledLabel) + L"0";
+  TryStep([&] {
+    if (observer_) observer_->CounterCaptionChanged(counterCaption_);
+  });
+  TryStep([&] { EnableHistoryCommands(false); });
+}
+
+void PopupHistory::EnableHistoryCommands(bool bEnable) {
+  commandsEnabled_ = bEnable;
+  if (observer_) observer_->CommandsEnabled(bEnable);
+}
+
+bool PopupHistory::OpenPopupFromItem(std::size_t index) {
+  if (index >= entries_.size()) return false;
+  // A copy: opening waits on the browser, and the history may change meanwhile.
+  const PopupRecord entry = entries_[index];
+  return opener_.OpenRecord(entry);
+}
+
+bool PopupHistory::OpenHighlightedPopup(std::optional<std::size_t> selectedIndex) {
+  return selectedIndex && OpenPopupFromItem(*selectedIndex);
+}
+
+bool PopupHistory::OpenLastPopup() {
+  return !entries_.empty() && OpenPopupFromItem(entries_.size() - 1);
+}
+
+}  // namespace dav

@@ -1,0 +1,68 @@
+#pragma once
+// The history of blocked pop-ups: its entries (every field as text, most recent last), the counter
+// caption "Pop Ups Killed: n", and the enabled state of the three history commands ("Open
+// Highlighted Popup", "Open Last Pop Up" and "&Clear"), which change together. The main window's
+// list view, label and commands show this state; they learn of changes through HistoryObserver.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/history/PopupOpener.h"
+#include "engine/history/PopupRecord.h"
+
+namespace dav {
+
+inline constexpr std::wstring_view kPopUpsKilledLabel = L"Pop Ups Killed: ";
+
+class HistoryObserver {
+ public:
+  virtual ~HistoryObserver() = default;
+  // A new last entry: add it to the list and scroll it into view.
+  virtual void EntryAdded(std::size_t index) = 0;
+  virtual void HistoryCleared() = 0;
+  virtual void CommandsEnabled(bool bEnable) = 0;
+  virtual void CounterCaptionChanged(std::wstring_view caption) = 0;
+};
+
+class PopupHistory final : public BlockedPopupSink {
+ public:
+  // popUpWasBlocked: the alerts (sound and flash) for every blocked pop-up.
+  PopupHistory(PopupOpener& opener, std::function<void()> popUpWasBlocked);
+
+  void SetObserver(HistoryObserver* observer) { observer_ = observer; }
+
+  // An accelerated Netscape kill: announced, not recorded, not counted.
+  void PopUpWasBlocked() override;
+  // Appends the entry, announces it, enables the commands and counts it; every step is tried even
+  // when an earlier one failed.
+  void AddPopupToList(const PopupRecord& popup) override;
+
+  // Removes every entry, resets the counter and disables the commands.
+  void Clear();
+  void EnableHistoryCommands(bool bEnable);
+
+  // Reopen an entry; false when nothing was opened. Nothing happens with an empty history or
+  // without a selected entry; the history itself never changes.
+  bool OpenPopupFromItem(std::size_t index);
+  bool OpenHighlightedPopup(std::optional<std::size_t> selectedIndex);
+  bool OpenLastPopup();
+
+  const std::vector<PopupRecord>& Entries() const { return entries_; }
+  const std::wstring& CounterCaption() const { return counterCaption_; }
+  bool CommandsEnabled() const { return commandsEnabled_; }
+
+ private:
+  void CountEntry();
+
+  PopupOpener& opener_;
+  std::function<void()> popUpWasBlocked_;
+  HistoryObserver* observer_ = nullptr;
+  std::vector<PopupRecord> entries_;
+  std::wstring counterCaption_;
+  bool commandsEnabled_ = false;
+};
+
+}  // namespace dav

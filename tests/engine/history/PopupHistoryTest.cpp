@@ -1,0 +1,175 @@
+#include "engine/history/PopupHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "fakes/FakeShell.h"
+#include "fakes/RecordingInternetExplorer.h"
+#include "fakes/ScriptedPrompts.h"
+
+namespace dav {
+namespace {
+
+// Writes down what the list view, the label and the commands would be told.
+class RecordingObserver final : public HistoryObserver {
+ public:
+  void EntryAdded(std::size_t index) override {
+    events.push_back(L"added " + std::to_wstring(index));
+    if (failAdd) throw std::runtime_error("list view refused the item");
+  }
+  void HistoryCleared() override { events.push_back(L"cleared"); }
+  void CommandsEnabled(bool bEnable) override {
+    events.push_back(bEnable ? L"enabled" : L"disabled");
+  }
+  void CounterCaptionChanged(std::wstring_view caption) override {
+    events.push_back(std::wstring(caption));
+  }
+  bool failAdd = false;
+  std::vector<std::wstring> events;
+};
+
+PopupRecord InternetExplorerEntry(std::wstring url, std::int32_t height, std::int32_t width) {
+  PopupRequest request;
+  request.browser = L"IE";
+  request.url = std::move(url);
+  request.height = height;
+  request.width = width;
+  return RecordOf(request);
+}
+
+class PopupHistoryTest : public ::testing::Test {
+ protected:
+  PopupHistoryTest() { history.SetObserver(&observer); }
+
+  testing::RecordingInternetExplorer internetExplorer;
+  testing::FakeShell shell;
+  testing::ScriptedPrompts prompts;
+  PopupOpener opener{internetExplorer, shell, prompts};
+  int announced = 0;
+  bool failAnnouncement = false;
+  PopupHistory history{opener, [this] {
+                         ++announced;
+                         if (failAnnouncement) throw std::runtime_error("no sound device");
+                       }};
+  RecordingObserver observer;
+};
+
+TEST_F(PopupHistoryTest, StartsEmptyWithTheCounterAtZeroAndTheCommandsDisabled) {
+  EXPECT_TRUE(history.Entries().empty());
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 0");
+  EXPECT_FALSE(history.CommandsEnabled());
+}
+
+TEST_F(PopupHistoryTest, EveryEntryIsKeptAnnouncedCountedAndEnablesTheCommands) {
+  const auto first = NetscapeRecord(L"http://one.example/");
+  const auto second = InternetExplorerEntry(L"http://two.example/", 300, 200);
+  history.AddPopupToList(first);
+  history.AddPopupToList(second);
+
+  EXPECT_EQ(history.Entries(), (std::vector<PopupRecord>{first, second}));
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 2");
+  EXPECT_TRUE(history.CommandsEnabled());
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(observer.events,
+            (std::vector<std::wstring>{L"added 0", L"enabled", L"Pop Ups Killed: 1", L"added 1",
+                                       L"enabled", L"Pop Ups Killed: 2"}));
+}
+
+TEST_F(PopupHistoryTest, AnAcceleratedKillIsAnnouncedButNeitherKeptNorCounted) {
+  history.PopUpWasBlocked();
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(history.Entries().empty());
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 0");
+  EXPECT_FALSE(history.CommandsEnabled());
+}
+
+TEST_F(PopupHistoryTest, ClearEmptiesTheHistoryResetsTheCounterAndDisablesTheCommands) {
+  history.AddPopupToList(NetscapeRecord(L"http://one.example/"));
+  history.AddPopupToList(NetscapeRecord(L"http://two.example/"));
+  observer.events.clear();
+
+  history.Clear();
+
+  EXPECT_TRUE(history.Entries().empty());
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 0");
+  EXPECT_FALSE(history.CommandsEnabled());
+  EXPECT_EQ(observer.events,
+            (std::vector<std::wstring>{L"cleared", L"Pop Ups Killed: 0", L"disabled"}));
+
+  history.AddPopupToList(NetscapeRecord(L"http://three.example/"));
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 1");
+}
+
+TEST_F(PopupHistoryTest, AFailingAnnouncementDoesNotStopTheOtherSteps) {
+  failAnnouncement = true;
+  history.AddPopupToList(NetscapeRecord(L"http://one.example/"));
+  EXPECT_EQ(history.Entries().size(), 1u);
+  EXPECT_TRUE(history.CommandsEnabled());
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 1");
+}
+
+TEST_F(PopupHistoryTest, AListThatRefusesTheItemDoesNotStopTheOtherSteps) {
+  observer.failAdd = true;
+  history.AddPopupToList(NetscapeRecord(L"http://one.example/"));
+  EXPECT_EQ(history.Entries().size(), 1u);
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(history.CommandsEnabled());
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 1");
+}
+
+TEST_F(PopupHistoryTest, OpenLastReopensTheMostRecentEntryEveryTimeItIsAsked) {
+  history.AddPopupToList(NetscapeRecord(L"http://older.example/"));
+  history.AddPopupToList(NetscapeRecord(L"http://newest.example/"));
+  for (int tick = 0; tick < 3; ++tick) EXPECT_TRUE(history.OpenLastPopup());
+  EXPECT_EQ(shell.opened, std::vector<std::wstring>(3, L"http://newest.example/"));
+}
+
+TEST_F(PopupHistoryTest, WithAnEmptyHistoryNothingOpensAndNothingFails) {
+  EXPECT_FALSE(history.OpenLastPopup());
+  EXPECT_FALSE(history.OpenHighlightedPopup(0));
+  EXPECT_FALSE(history.OpenPopupFromItem(0));
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_TRUE(internetExplorer.calls.empty());
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(PopupHistoryTest, OpenHighlightedNeedsASelectedEntry) {
+  history.AddPopupToList(NetscapeRecord(L"http://first.example/"));
+  history.AddPopupToList(NetscapeRecord(L"http://second.example/"));
+  EXPECT_FALSE(history.OpenHighlightedPopup(std::nullopt));
+  EXPECT_FALSE(history.OpenHighlightedPopup(2));
+  EXPECT_TRUE(shell.opened.empty());
+  EXPECT_TRUE(history.OpenHighlightedPopup(0));
+  EXPECT_EQ(shell.opened, std::vector<std::wstring>{L"http://first.example/"});
+}
+
+TEST_F(PopupHistoryTest, ReopeningAnInternetExplorerEntryUsesItsRecordedValues) {
+  history.AddPopupToList(InternetExplorerEntry(L"http://ie.example/", 0, 300));
+  EXPECT_TRUE(history.OpenLastPopup());
+  EXPECT_EQ(internetExplorer.calls,
+            (std::vector<std::wstring>{L"Create", L"Navigate2=http://ie.example/|0|||", L"Width=300",
+                                       L"StatusBar=True", L"MenuBar=True", L"ToolBar=True",
+                                       L"Visible=True", L"BringToTop"}));
+}
+
+TEST_F(PopupHistoryTest, AFailingReopenIsShownAndLeavesTheHistoryUnchanged) {
+  history.AddPopupToList(InternetExplorerEntry(L"http://ie.example/", 100, 100));
+  internetExplorer.failing.insert(L"Navigate2");
+  const auto before = history.Entries();
+  EXPECT_FALSE(history.OpenLastPopup());
+  EXPECT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(history.Entries(), before);
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 1");
+  EXPECT_TRUE(history.CommandsEnabled());
+}
+
+TEST_F(PopupHistoryTest, WorksWithoutAnObserver) {
+  history.SetObserver(nullptr);
+  history.AddPopupToList(NetscapeRecord(L"http://one.example/"));
+  history.Clear();
+  EXPECT_TRUE(history.Entries().empty());
+}
+
+}  // namespace
+}  // namespace dav
