@@ -214,6 +214,19 @@ LRESULT frmWebSubmit::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
       Unload();
       return 0;
+    case WM_NEXTDLGCTL: {
+      // Keyboard navigation (IsDialogMessage, and the Tab key in the multi-line report box) asks
+      // the window to move the focus, as a dialog box's own procedure would.
+      HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+      if (next) {
+        SetFocus(next);
+        if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+          SendMessageW(next, EM_SETSEL, 0, -1);
+        }
+      }
+      return 0;
+    }
     case WM_ACTIVATE:
       // Keep the control that had the focus across a switch to another window.
       if (LOWORD(wParam) == WA_INACTIVE) {

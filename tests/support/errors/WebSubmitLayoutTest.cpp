@@ -1,0 +1,142 @@
+// The report dialog's window: controls, captions, layout from twips, font, focus and tab order.
+#include "support/errors/WebSubmitDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "DialogDriver.h"
+#include "fakes/ScriptedPrompts.h"
+
+namespace dav {
+namespace {
+
+using Id = frmWebSubmit::ControlId;
+
+class WebSubmitLayoutTest : public ::testing::Test {
+ protected:
+  void Show(bool bEditable = true) {
+    dialog.ShowData(L"An Error Has Occured", L"Click send to anonymously report this error.",
+                    L"Time=t;Text=x", L"http://127.0.0.1:1/errorsubmission.asp?", false, bEditable);
+    window = dialog.Window();
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    if (dialog.Window()) SendMessageW(dialog.Window(), WM_CLOSE, 0, 0);
+  }
+  RECT ClientRectOf(Id id) const {
+    RECT rect{};
+    HWND control = GetDlgItem(window, id);
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+  // Moves the focus as the Tab key does in the dialog's message handling.
+  void PressTab() {
+    MSG message{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    ASSERT_TRUE(dialog.TranslateDialogMessage(message));
+  }
+
+  testing::ScriptedPrompts prompts;
+  frmWebSubmit dialog{prompts, [] { return true; }};
+  HWND window = nullptr;
+};
+
+TEST_F(WebSubmitLayoutTest, ModelessShowReturnsWithTheWindowOpen) {
+  Show();
+  EXPECT_TRUE(dialog.IsOpen());
+  EXPECT_TRUE(IsWindowVisible(window));
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  EXPECT_STREQ(className, frmWebSubmit::kWindowClass);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(dialog.IsOpen());
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WebSubmitLayoutTest, CaptionsAndTextsAreThoseGiven) {
+  Show();
+  EXPECT_EQ(testing::WindowCaption(window), L"An Error Has Occured");
+  EXPECT_EQ(testing::ControlText(window, Id::kLblTitle), L"Click send to anonymously report this error.");
+  EXPECT_EQ(testing::ControlText(window, Id::kTxtToSend), L"Time=t;Text=x");
+  EXPECT_EQ(testing::ControlText(window, Id::kLabel1),
+            L"Email Address (Include only if you want a response):");
+  EXPECT_EQ(testing::ControlText(window, Id::kTxtEmail), L"");
+  EXPECT_EQ(testing::ControlText(window, Id::kCmdSend), L"&Send");
+  EXPECT_EQ(testing::ControlText(window, Id::kCmdDontSend), L"&Don't Send");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, Id::kTxtToSend)));
+}
+
+TEST_F(WebSubmitLayoutTest, ControlsStandWhereTheTwipsPutThemAtTheWindowsDpi) {
+  Show();
+  const int dpi = static_cast<int>(GetDpiForWindow(window));
+  const auto px = [dpi](int twips) { return MulDiv(twips, dpi, 1440); };
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, px(5070));
+  EXPECT_EQ(client.bottom, px(3690));
+  struct Expected {
+    Id id;
+    int left, top, width, height;
+  };
+  const std::array<Expected, 6> layout = {{
+      {Id::kLblTitle, 240, 105, 4575, 855},
+      {Id::kTxtToSend, 240, 1080, 4575, 1095},
+      {Id::kLabel1, 240, 2280, 3735, 255},
+      {Id::kTxtEmail, 240, 2640, 4575, 285},
+      {Id::kCmdDontSend, 240, 3120, 1095, 375},
+      {Id::kCmdSend, 3720, 3120, 1095, 375},
+  }};
+  for (const Expected& e : layout) {
+    const RECT rect = ClientRectOf(e.id);
+    EXPECT_EQ(rect.left, px(e.left)) << e.id;
+    EXPECT_EQ(rect.top, px(e.top)) << e.id;
+    EXPECT_EQ(rect.right - rect.left, px(e.width)) << e.id;
+    EXPECT_EQ(rect.bottom - rect.top, px(e.height)) << e.id;
+  }
+  const LONG styles = GetWindowLongW(GetDlgItem(window, Id::kTxtToSend), GWL_STYLE);
+  EXPECT_TRUE(styles & ES_MULTILINE);
+  EXPECT_FALSE(styles & (WS_VSCROLL | WS_HSCROLL));
+}
+
+TEST_F(WebSubmitLayoutTest, ControlsUseTheSystemMessageFont) {
+  Show();
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
+                                         GetDpiForWindow(window)));
+  for (const Id id : {Id::kLblTitle, Id::kTxtToSend, Id::kLabel1, Id::kTxtEmail, Id::kCmdSend,
+                      Id::kCmdDontSend}) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(window, id), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr) << id;
+    LOGFONTW used{};
+    GetObjectW(font, sizeof used, &used);
+    EXPECT_STREQ(used.lfFaceName, metrics.lfMessageFont.lfFaceName) << id;
+    EXPECT_EQ(used.lfHeight, metrics.lfMessageFont.lfHeight) << id;
+  }
+}
+
+TEST_F(WebSubmitLayoutTest, ReportBoxHasTheFocusAndTabFollowsTheDesignersOrder) {
+  Show();
+  EXPECT_EQ(GetFocus(), GetDlgItem(window, Id::kTxtToSend));
+  for (const Id next : {Id::kCmdSend, Id::kCmdDontSend, Id::kTxtEmail, Id::kTxtToSend}) {
+    PressTab();
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), next);
+  }
+}
+
+TEST_F(WebSubmitLayoutTest, ReportBoxIsDisabledWhenNotEditable) {
+  Show(false);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, Id::kTxtToSend)));
+}
+
+TEST_F(WebSubmitLayoutTest, ASecondShowWhileOpenChangesNothing) {
+  Show();
+  dialog.ShowData(L"other", L"other", L"other", L"http://other/", false, true);
+  EXPECT_EQ(dialog.Window(), window);
+  EXPECT_EQ(testing::WindowCaption(window), L"An Error Has Occured");
+  EXPECT_EQ(testing::ControlText(window, Id::kTxtToSend), L"Time=t;Text=x");
+}
+
+}  // namespace
+}  // namespace dav
