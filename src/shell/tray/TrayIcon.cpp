@@ -164,12 +164,11 @@ void TrayIcon::ShowFlashOrRestingPicture() {
 
 bool TrayIcon::ShowAlertDuringFlash() const {
   // Read at every tick of a flash, so a change in "Alert Settings" counts at once. A value that is
-  // not a number counts as the default rather than ending the program inside a timer tick.
-  const SettingKey& key = setting::ChkShowBlockedPopupForm;
+  // not a number is not 1: the window stays hidden, rather than the error ending the timer's tick.
   try {
-    return settings_.CheckState(key) == 1;
+    return settings_.CheckState(setting::ChkShowBlockedPopupForm) == 1;
   } catch (const RuntimeError&) {
-    return key.defaultValue == L"1";
+    return false;
   }
 }
 

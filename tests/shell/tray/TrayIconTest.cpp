@@ -418,7 +418,7 @@ TEST_F(TrayIconTest, AlertWindowShowsDuringAFlashByTheSetting) {
   Load();
   flashing = true;
   for (const Case& c : {Case{std::nullopt, true}, Case{L"1", true}, Case{L"0", false},
-                        Case{L"not a number", true}}) {
+                        Case{L"not a number", false}}) {
     SCOPED_TRACE(c.stored.value_or(L"(none)").size());
     if (c.stored) store.Write(setting::ChkShowBlockedPopupForm.name, *c.stored);
     alert.visible = false;
