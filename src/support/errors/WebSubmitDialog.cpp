@@ -25,7 +25,9 @@ struct ControlLayout {
 constexpr std::array<ControlLayout, 6> kLayout = {{
     {frmWebSubmit::kLblTitle, 240, 105, 4575, 855},
     {frmWebSubmit::kTxtToSend, 240, 1080, 4575, 1095},
-    {frmWebSubmit::kLabel1, 240, 2280, 3735, 255},
+    // The designer's 3735 twips cut the caption short in today's message fonts: the label spans
+    // the column of the boxes, as the e-mail box below it does.
+    {frmWebSubmit::kLabel1, 240, 2280, 4575, 255},
     {frmWebSubmit::kTxtEmail, 240, 2640, 4575, 285},
     {frmWebSubmit::kCmdDontSend, 240, 3120, 1095, 375},
     {frmWebSubmit::kCmdSend, 3720, 3120, 1095, 375},
@@ -85,8 +87,11 @@ bool frmWebSubmit::Load() {
   if (!hwnd) return false;
   window_ = hwnd;
   CreateControls(hwnd);
-  ApplyDpi(GetDpiForWindow(hwnd));
+  return true;
+}
 
+void frmWebSubmit::CenterWindow() {
+  HWND hwnd = window_.load();
   // Centred over the owner, or over the work area without one.
   RECT area{};
   if (!owner_ || !GetWindowRect(owner_, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -97,7 +102,6 @@ bool frmWebSubmit::Load() {
   SetWindowPos(hwnd, nullptr, area.left + (area.right - area.left - width) / 2,
                area.top + (area.bottom - area.top - height) / 2, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  return true;
 }
 
 void frmWebSubmit::CreateControls(HWND hwnd) {
@@ -117,20 +121,49 @@ void frmWebSubmit::CreateControls(HWND hwnd) {
   make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kTxtEmail);
 }
 
+int frmWebSubmit::TextHeight(ControlId id, int width) const {
+  HWND control = GetDlgItem(window_.load(), id);
+  const std::wstring text = ControlText(id);
+  HDC dc = GetDC(control);
+  const HGDIOBJ previous = SelectObject(dc, font_);
+  RECT bounds{0, 0, width, 0};
+  UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+  if (GetWindowLongW(control, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, format);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return bounds.bottom - bounds.top;
+}
+
 void frmWebSubmit::ApplyDpi(UINT dpi) {
   HWND hwnd = window_.load();
   HFONT font = CreateMessageFont(dpi);
   for (const ControlLayout& control : kLayout) {
-    HWND child = GetDlgItem(hwnd, control.id);
-    SetWindowPos(child, nullptr, ToPixels(control.left, dpi), ToPixels(control.top, dpi),
-                 ToPixels(control.width, dpi), ToPixels(control.height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(GetDlgItem(hwnd, control.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   if (font_) DeleteObject(font_);
   font_ = font;
 
-  RECT frame{0, 0, ToPixels(kClientWidthTwips, dpi), ToPixels(kClientHeightTwips, dpi)};
+  // The designer's places, scaled. A label whose text needs more lines than its height holds in
+  // the current font grows, and everything below it moves down by as much.
+  int pushedDown = 0;
+  for (const ControlLayout& control : kLayout) {
+    const int width = ToPixels(control.width, dpi);
+    int height = ToPixels(control.height, dpi);
+    const int top = ToPixels(control.top, dpi) + pushedDown;
+    if (control.id == kLblTitle || control.id == kLabel1) {
+      const int needed = TextHeight(control.id, width);
+      if (needed > height) {
+        pushedDown += needed - height;
+        height = needed;
+      }
+    }
+    SetWindowPos(GetDlgItem(hwnd, control.id), nullptr, ToPixels(control.left, dpi), top, width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(GetDlgItem(hwnd, control.id), nullptr, TRUE);
+  }
+
+  RECT frame{0, 0, ToPixels(kClientWidthTwips, dpi), ToPixels(kClientHeightTwips, dpi) + pushedDown};
   AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dpi);
   SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -146,6 +179,8 @@ void frmWebSubmit::ShowData(const std::wstring& sCaption, const std::wstring& sT
   SetDlgItemTextW(hwnd, kTxtToSend, sMessage.c_str());
   url_ = sURL;
   EnableWindow(GetDlgItem(hwnd, kTxtToSend), bEditable);
+  ApplyDpi(GetDpiForWindow(hwnd));
+  CenterWindow();
   modal_ = bModal;
   if (modal_ && owner_) EnableWindow(owner_, FALSE);
   ShowWindow(hwnd, SW_SHOWNORMAL);

@@ -5,7 +5,8 @@
 //
 // One object serves the whole program; its window exists from ShowData until Send, Don't Send or
 // closing unloads it. The layout is the designer's, in twips (15 twips per pixel at 96 DPI), scaled
-// with the window's DPI, in the system's message font.
+// with the window's DPI, in the system's message font; a label whose text needs more room in that
+// font grows downwards and moves the controls below it.
 #include <windows.h>
 
 #include <atomic>
@@ -56,6 +57,8 @@ class frmWebSubmit final : public ReportDialog {
   bool Load();
   void CreateControls(HWND hwnd);
   void ApplyDpi(UINT dpi);
+  int TextHeight(ControlId id, int width) const;
+  void CenterWindow();
   void SendReport();
   void Unload();
   void RunModalLoop();

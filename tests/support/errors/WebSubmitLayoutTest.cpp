@@ -82,7 +82,7 @@ TEST_F(WebSubmitLayoutTest, ControlsStandWhereTheTwipsPutThemAtTheWindowsDpi) {
   const std::array<Expected, 6> layout = {{
       {Id::kLblTitle, 240, 105, 4575, 855},
       {Id::kTxtToSend, 240, 1080, 4575, 1095},
-      {Id::kLabel1, 240, 2280, 3735, 255},
+      {Id::kLabel1, 240, 2280, 4575, 255},  // spans the column: 3735 cuts its caption short
       {Id::kTxtEmail, 240, 2640, 4575, 285},
       {Id::kCmdDontSend, 240, 3120, 1095, 375},
       {Id::kCmdSend, 3720, 3120, 1095, 375},
@@ -97,6 +97,54 @@ TEST_F(WebSubmitLayoutTest, ControlsStandWhereTheTwipsPutThemAtTheWindowsDpi) {
   const LONG styles = GetWindowLongW(GetDlgItem(window, Id::kTxtToSend), GWL_STYLE);
   EXPECT_TRUE(styles & ES_MULTILINE);
   EXPECT_FALSE(styles & (WS_VSCROLL | WS_HSCROLL));
+}
+
+// The height a static control needs for its text at its width, in its font.
+int NeededHeight(HWND control) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(control, text, 1024);
+  RECT rect{};
+  GetClientRect(control, &rect);
+  HDC dc = GetDC(control);
+  const HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+  if (GetWindowLongW(control, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+  DrawTextW(dc, text, -1, &rect, format);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return rect.bottom - rect.top;
+}
+
+TEST_F(WebSubmitLayoutTest, LabelsShowTheirWholeText) {
+  Show();
+  for (const Id id : {Id::kLblTitle, Id::kLabel1}) {
+    HWND label = GetDlgItem(window, id);
+    RECT rect{};
+    GetClientRect(label, &rect);
+    EXPECT_LE(NeededHeight(label), rect.bottom) << id;
+  }
+}
+
+TEST_F(WebSubmitLayoutTest, ALongInstructionGrowsItsLabelAndMovesTheRestDown) {
+  std::wstring title;
+  for (int i = 0; i < 12; ++i) title += L"Click send to anonymously report this error. ";
+  dialog.ShowData(L"An Error Has Occured", title, L"Time=t", L"http://127.0.0.1:1/", false, true);
+  window = dialog.Window();
+  ASSERT_NE(window, nullptr);
+  const int dpi = static_cast<int>(GetDpiForWindow(window));
+  const auto px = [dpi](int twips) { return MulDiv(twips, dpi, 1440); };
+  HWND label = GetDlgItem(window, Id::kLblTitle);
+  const RECT title_rect = ClientRectOf(Id::kLblTitle);
+  const int growth = (title_rect.bottom - title_rect.top) - px(855);
+  EXPECT_GT(growth, 0);
+  EXPECT_EQ(NeededHeight(label), title_rect.bottom - title_rect.top);
+  EXPECT_EQ(ClientRectOf(Id::kTxtToSend).top, px(1080) + growth);
+  EXPECT_EQ(ClientRectOf(Id::kTxtEmail).top, px(2640) + growth);
+  EXPECT_EQ(ClientRectOf(Id::kCmdSend).top, px(3120) + growth);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.bottom, px(3690) + growth);
 }
 
 TEST_F(WebSubmitLayoutTest, ControlsUseTheSystemMessageFont) {
