@@ -284,6 +284,26 @@ TEST(TrayImageListTest, HoldsEveryKeyAtOneAndTwiceTheSmallSize) {
   EXPECT_NE(images.Icon(L"", TrayImageList::SmallIconSize()), nullptr);  // the program's icon
 }
 
+// Every picture and the program's icon are different images: no resource took another's place.
+TEST(TrayImageListTest, EveryPictureIsItsOwn) {
+  TrayImageList images(GetModuleHandleW(nullptr));
+  const auto pixelsOf = [&](std::wstring_view key) {
+    std::vector<std::uint8_t> pixels(32 * 32 * 4);
+    const HBITMAP bitmap = images.MenuBitmap(key, 32);
+    if (bitmap) {
+      GetBitmapBits(bitmap, static_cast<LONG>(pixels.size()), pixels.data());
+      DeleteObject(bitmap);
+    }
+    return pixels;
+  };
+  std::vector<std::vector<std::uint8_t>> seen{pixelsOf(L"")};
+  for (std::wstring_view key : kAllImageKeys) {
+    const auto pixels = pixelsOf(key);
+    for (const auto& other : seen) EXPECT_NE(pixels, other) << std::string(key.begin(), key.end());
+    seen.push_back(pixels);
+  }
+}
+
 TEST(TrayImageListTest, UnknownKeyRaisesElementNotFound) {
   TrayImageList images(GetModuleHandleW(nullptr));
   try {
