@@ -18,6 +18,10 @@ std::wstring GetAppSetting(const SettingsStore& store, std::wstring_view key,
                            std::wstring_view defaultText);
 // Stores the text; the section is created by the first write.
 void SaveAppSetting(SettingsStore& store, std::wstring_view key, std::wstring_view value);
+// A literal is text, not a truth value (without this overload it would convert to bool).
+inline void SaveAppSetting(SettingsStore& store, std::wstring_view key, const wchar_t* value) {
+  SaveAppSetting(store, key, std::wstring_view(value));
+}
 // A truth value is stored as "True" or "False".
 void SaveAppSetting(SettingsStore& store, std::wstring_view key, bool value);
 void SaveAppSetting(SettingsStore& store, std::wstring_view key, std::int64_t value);
@@ -39,6 +43,7 @@ class AppSettings {
   bool IsStored(const SettingKey& key) const;
 
   void Save(const SettingKey& key, std::wstring_view text);
+  void Save(const SettingKey& key, const wchar_t* text) { Save(key, std::wstring_view(text)); }
   void Save(const SettingKey& key, bool value);
   void Save(const SettingKey& key, std::int64_t value);
   void Save(const SettingKey& key, int value) { Save(key, static_cast<std::int64_t>(value)); }

@@ -57,6 +57,15 @@ TEST(AppSettings, WritersTurnValuesIntoText) {
   EXPECT_EQ(*store.Read(L"BlockedPopUpStartLeft"), L"-1200");
 }
 
+TEST(AppSettings, ALiteralIsStoredAsTextNotAsATruthValue) {
+  MemorySettingsStore store;
+  AppSettings settings(store);
+  settings.Save(setting::Version, L"3.0.9");
+  SaveAppSetting(store, L"sSoundPath", L"C:\\Pop.Wav");
+  EXPECT_EQ(*store.Read(L"Version"), L"3.0.9");
+  EXPECT_EQ(*store.Read(L"sSoundPath"), L"C:\\Pop.Wav");
+}
+
 TEST(AppSettings, ConfirmationSuppressionLivesUnderTheWholeQuestion) {
   MemorySettingsStore store;
   AppSettings settings(store);
