@@ -86,7 +86,7 @@ void Program::RunStartUpSteps() {
 
   // 9-10. The alert window and the main window, loaded hidden.
   mainWindow_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
-      instance_, values_, settings_, prompts_, shell_, clock_, keys_, *gErrorHandler, {}});
+      instance_, values_, settings_, prompts_, shell_, clock_, keys_, *gErrorHandler, {}, {}});
   prompts_.SetOwner(mainWindow_->Window());
   reportDialog_.SetOwner(mainWindow_->Window());
   mainWindow_->Form_Load();

@@ -68,7 +68,13 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
                                             services_.settings);
   alertWindow_ = std::make_unique<frmBlockedPopup>(services_.instance, tray_->Images());
   tray::TrayLinks links;
-  links.setBlocking = [this](bool armed) { SetBlocking(armed); };
+  links.setBlocking = [this](bool armed) {
+    if (services_.setBlocking) {
+      services_.setBlocking(armed);
+    } else {
+      SetBlocking(armed);
+    }
+  };
   links.applyBlockingState = [this] { ApplyBlockingState(); };
   links.isAllowKeyDown = [this] { return IsAllowKeyDown(services_.values, services_.keys); };
   links.isFlashing = [this] { return flash_.IsFlashing(); };

@@ -42,6 +42,9 @@ struct MainWindowServices {
   ErrorReporter& errors;
   // Hands an event text ("BlockingStatusChanged", "Terminating") to every registered helper.
   std::function<void(std::wstring_view)> broadcast;
+  // The program's own COM interface object's Blocking put (gPopUpIface.Blocking = value). The
+  // tray's switch goes through it; without it the window's own SetBlocking does the same.
+  std::function<void(bool)> setBlocking;
 };
 
 class frmDavodAveduze {
