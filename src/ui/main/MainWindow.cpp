@@ -54,7 +54,8 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
                              [this] { return IsAllowKeyDown(services_.values, services_.keys); },
                              [this](std::wstring_view url) { return protected_.IsProtectedAddress(url); },
                              &PumpPendingMessages},
-             services_.values) {
+             services_.values),
+      browserEvents_({m_Positioner, services_.settings, protected_, opener_, history_}) {
   static const ATOM registered = RegisterMainWindowClass(services_.instance);
   (void)registered;
   window_ = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
@@ -93,6 +94,10 @@ frmDavodAveduze::~frmDavodAveduze() {
 void frmDavodAveduze::Form_Load() {
   auto& values = services_.values;
   auto& settings = services_.settings;
+
+  // The internal browser, hidden; its start location is cancelled by its own event handling before
+  // the positioner gets its starting toolbar below.
+  wb1_ = std::make_unique<WebBrowserHost>(window_, browserEvents_);
 
   // The history list with its first column as wide as the list.
   historyView_ = std::make_unique<HistoryListView>(window_, history_);
@@ -155,6 +160,7 @@ void frmDavodAveduze::Form_Unload() {
   unloaded_ = true;
   if (window_) KillTimer(window_, kPopTimerId);
   if (tray_) tray_->Icon().RemoveIcon();
+  wb1_.reset();
 }
 
 void frmDavodAveduze::Layout() {

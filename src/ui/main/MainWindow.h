@@ -1,9 +1,11 @@
 #pragma once
 // frmDavodAveduze, the program's main window. It is loaded hidden at start-up and lives until the
 // program ends; it owns the blocking timer PopTimer, the tray icon, the Netscape watcher, the
-// browser positioner, the pop-up history (list LVPopups and counter lblPopUpsKilled) and the
-// protected list. The close box only hides it.
+// browser positioner, the pop-up history (list LVPopups and counter lblPopUpsKilled), the
+// protected list and the hidden internal browser WB1 that receives Internet Explorer pop-ups. The
+// close box only hides it.
 #include <windows.h>
+#include <exdisp.h>
 
 #include <functional>
 #include <memory>
@@ -18,6 +20,8 @@
 #include "engine/history/Win32InternetExplorer.h"
 #include "engine/positioner/BrowserPositioner.h"
 #include "engine/watcher/NetscapeWatch.h"
+#include "helperlink/browser/InternalBrowserEvents.h"
+#include "helperlink/browser/WebBrowserHost.h"
 #include "helperlink/protected/ProtectedSites.h"
 #include "helperlink/protected/Win32ListFileStorage.h"
 #include "platform/win32/Win32Platform.h"
@@ -56,7 +60,7 @@ class frmDavodAveduze {
   frmDavodAveduze(const frmDavodAveduze&) = delete;
   frmDavodAveduze& operator=(const frmDavodAveduze&) = delete;
 
-  // The load sequence: options, protected list, hotkeys, sound path, blocking armed and announced,
+  // The load sequence: the internal browser WB1, options, protected list, hotkeys, sound path, blocking armed and announced,
   // the tray icon, the caption. The window stays hidden. Raises what fails, for start-up's trap.
   void Form_Load();
   // Starts the 90 ms blocking timer (the last step of start-up).
@@ -77,6 +81,9 @@ class frmDavodAveduze {
   tray::Win32Tray& Tray() { return *tray_; }
   frmBlockedPopup& AlertWindow() { return *alertWindow_; }
   NetscapeWatch& Watcher() { return watch_; }
+  // The internal browser's own browser object (not an added reference); null until the window has
+  // loaded and after it has unloaded.
+  IWebBrowser2* WB1() const { return wb1_ ? wb1_->Browser() : nullptr; }
 
   // Called when the window goes away for good (program end, Windows session end).
   void Form_Unload();
@@ -107,6 +114,8 @@ class frmDavodAveduze {
   PopupAlerts alerts_;
   PopupHistory history_;
   NetscapeWatch watch_;
+  InternalBrowserEvents browserEvents_;
+  std::unique_ptr<WebBrowserHost> wb1_;
   std::unique_ptr<HistoryListView> historyView_;
   bool unloaded_ = false;
 };
