@@ -8,6 +8,7 @@
 #include <ole2.h>
 #include <gtest/gtest.h>
 
+#include "engine/history/PopupRequest.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeKeyState.h"
 #include "fakes/FakeShell.h"
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, HoldingTheAllowKeyShowsTheAllowingPictureForAsLongAsItIsH
 }
 
 TEST_F(MainWindowTest, ABlockedPopUpFlashesThePictureThenItReturnsToArmed) {
-  window_->History().AddPopupToList(PopupRecord{L"NN", L"http://ads.example.com/"});
+  window_->History().AddPopupToList(NetscapeRecord(L"http://ads.example.com/"));
   EXPECT_EQ(Picture(), tray::keys::BanCircle);
   EXPECT_EQ(window_->History().CounterCaption(), L"Pop Ups Killed: 1");
   EXPECT_EQ(SendMessageW(GetDlgItem(window_->Window(), 1001), LVM_GETITEMCOUNT, 0, 0), 1);
@@ -129,6 +130,22 @@ TEST_F(MainWindowTest, ABlockedPopUpFlashesThePictureThenItReturnsToArmed) {
   EXPECT_EQ(seen.back(), tray::keys::ScopeOn);
   EXPECT_NE(std::find(seen.begin(), seen.end(), std::wstring(tray::keys::BanCircle)), seen.end());
   EXPECT_NE(std::find(seen.begin(), seen.end(), std::wstring(tray::keys::ScopeOff)), seen.end());
+}
+
+TEST_F(MainWindowTest, HoldingTheOpenLastKeyReopensTheLastPopUpOnEveryTick) {
+  ASSERT_EQ(values_.gLastPopupHotKey, 123);  // F12, the default
+  keys_.down.insert(123);
+  TickAfter(90);
+  EXPECT_TRUE(shell_.opened.empty()) << "an empty history opens nothing";
+
+  window_->History().AddPopupToList(NetscapeRecord(L"http://first.example.com/"));
+  window_->History().AddPopupToList(NetscapeRecord(L"http://last.example.com/"));
+  for (int tick = 0; tick < 3; ++tick) TickAfter(90);
+  EXPECT_EQ(shell_.opened, std::vector<std::wstring>(3, L"http://last.example.com/"));
+
+  keys_.down.clear();
+  TickAfter(90);
+  EXPECT_EQ(shell_.opened.size(), 3u);
 }
 
 }  // namespace
