@@ -1,0 +1,115 @@
+// Idle CPU of the running program: DavOdAveduze.exe with "Block NS 6 and Higher" on (so every
+// 90 ms tick runs a watcher pass) and no browser window open, against a bare program whose only
+// work is a 90 ms timer (BareTimerProgram.cpp). Both run at the same time, over the same window of
+// time, so the machine's other load touches both alike; each one's CPU time (user + kernel) comes
+// from GetProcessTimes before and after. A short settling time after start-up is left out.
+//   idle_cpu_bench.exe [SECONDS]   (default 30)
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "ProgramUnderTest.h"
+#include "WaitUntil.h"
+
+namespace {
+
+using dav::testing::WaitUntil;
+
+constexpr wchar_t kTitle[] = L"Tarnbeck Dav Od Aveduze";
+
+std::wstring BareProgramPath() {
+  std::wstring path = DAV_BARE_TIMER_PROGRAM;  // the build's path; a Unix path lies on drive Z:
+  if (!path.empty() && path.front() == L'/') {
+    for (auto& c : path) c = c == L'/' ? L'\\' : c;
+    path = L"Z:" + path;
+  }
+  return path;
+}
+
+double CpuMilliseconds(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  auto ticks = [](const FILETIME& time) {
+    return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+  };
+  return (ticks(kernel) + ticks(user)) / 10000.0;  // 100 ns units
+}
+
+void PauseFor(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  WaitUntil([&] { return std::chrono::steady_clock::now() >= end; }, span + std::chrono::seconds(1));
+}
+
+int Fail(const char* reason) {
+  std::fprintf(stderr, "idle_cpu_bench: %s\n", reason);
+  return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const int seconds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 30;
+
+  dav::testing::RemoveProgramSettings();
+  dav::testing::WriteProgramSetting(L"chkNetscapeNavigator", L"1");
+  dav::testing::ProgramUnderTest program;
+  if (!program.Start() ||
+      !WaitUntil([&] { return dav::testing::FindTopLevelWindow(kTitle, program.ProcessId()) != nullptr; },
+                 std::chrono::seconds(60))) {
+    dav::testing::RemoveProgramSettings();
+    return Fail("the program did not start");
+  }
+  if (FindWindowExW(nullptr, nullptr, L"MozillaWindowClass", nullptr) != nullptr) {
+    return Fail("a window of class MozillaWindowClass is open; the measure needs none");
+  }
+
+  std::wstring bareCommand = L"\"" + BareProgramPath() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION bare{};
+  if (!CreateProcessW(nullptr, bareCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &bare)) {
+    return Fail("the bare timer program did not start");
+  }
+  HWND bareWindow = nullptr;
+  const bool bareReady = WaitUntil([&] {
+    return (bareWindow = dav::testing::FindTopLevelWindow(L"Bare timer program", bare.dwProcessId)) != nullptr;
+  }, std::chrono::seconds(60));
+
+  const HANDLE programProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.ProcessId());
+  double programCpu = -1, bareCpu = -1;
+  std::chrono::duration<double> wall{};
+  if (bareReady && programProcess) {
+    PauseFor(std::chrono::seconds(3));  // settling after start-up, not measured
+    const double programBefore = CpuMilliseconds(programProcess);
+    const double bareBefore = CpuMilliseconds(bare.hProcess);
+    const auto start = std::chrono::steady_clock::now();
+    PauseFor(std::chrono::seconds(seconds));
+    programCpu = CpuMilliseconds(programProcess) - programBefore;
+    bareCpu = CpuMilliseconds(bare.hProcess) - bareBefore;
+    wall = std::chrono::steady_clock::now() - start;
+  }
+
+  if (bareWindow) PostMessageW(bareWindow, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(bare.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(bare.hProcess, 0);
+  CloseHandle(bare.hThread);
+  CloseHandle(bare.hProcess);
+  if (programProcess) CloseHandle(programProcess);
+  program.Kill();
+  dav::testing::RemoveProgramSettings();
+  if (!bareReady || !programProcess) return Fail("could not follow both programs");
+
+  const double wallMs = wall.count() * 1000.0;
+  std::printf("Idle CPU over %.1f s, no browser window open (CPU time = user + kernel)\n", wall.count());
+  std::printf("%-28s %12s %10s\n", "", "CPU ms", "% of wall");
+  std::printf("%-28s %12.1f %10.3f\n", "DavOdAveduze (watcher armed)", programCpu, 100.0 * programCpu / wallMs);
+  std::printf("%-28s %12.1f %10.3f\n", "bare 90 ms timer program", bareCpu, 100.0 * bareCpu / wallMs);
+  if (bareCpu > 0) {
+    std::printf("ratio program / bare: %.2f\n", programCpu / bareCpu);
+  } else {
+    std::printf("ratio program / bare: undefined (the bare program used no measurable CPU time)\n");
+  }
+  return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What a test can see of the running program from its own process: the hidden history list
+// (LVPopups) and the counter label (lblPopUpsKilled) of the main window, read with messages sent
+// across the process boundary, and a round trip through the program's message loop.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace dav::testing {
+
+class RunningProgramView {
+ public:
+  // The main window `mainWindow` of the program whose process id is `processId`.
+  RunningProgramView(HWND mainWindow, DWORD processId);
+  ~RunningProgramView();
+  RunningProgramView(const RunningProgramView&) = delete;
+  RunningProgramView& operator=(const RunningProgramView&) = delete;
+
+  // Entries in the history list; nothing when the list does not answer.
+  std::optional<int> HistoryCount() const;
+  // The text of column `subItem` (0 = the address, 1-11 the other fields) of entry `item`, read
+  // through a buffer in the program's own memory (a list view writes only into its own process).
+  std::optional<std::wstring> HistoryText(int item, int subItem) const;
+  // The counter label's caption, asked with WM_GETTEXT itself: GetWindowText does not ask a
+  // control of another process.
+  std::optional<std::wstring> CounterCaption() const;
+
+  // Returns once the program's thread has come back to its message loop: whatever it was doing
+  // when this was called (a watcher pass that does not wait for an address) has finished.
+  bool RoundTrip() const;
+  // Returns once one whole tick of the blocking timer has run after this call: posts the timer's
+  // own message (PopTimer is timer 1 of the main window) and makes two round trips, as the first
+  // one may be answered just before the program takes the posted tick.
+  bool RunOneTick() const;
+
+ private:
+  HWND main_;
+  HWND list_;
+  HWND counter_;
+  HANDLE process_;
+};
+
+}  // namespace dav::testing
