@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "helperlink/com/HelperMessages.h"
+#include "helperlink/com/ServerRegistration.h"
 #include "platform/win32/AnsiText.h"
 #include "shell/app/AppInfo.h"
 #include "shell/app/ShortPath.h"
@@ -9,6 +11,7 @@
 #include "support/errors/PendingError.h"
 #include "support/errors/RuntimeError.h"
 #include "support/sysinfo/Win32SystemInfo.h"
+#include "support/sysinfo/WindowBand.h"
 
 namespace dav {
 
@@ -64,7 +67,11 @@ void Program::RunStartUpSteps() {
   values_.gBlockingArmed = true;
   settings_.Save(setting::Active, true);
 
-  // 5. Program-wide objects.
+  // 5. Program-wide objects. The program's own interface object comes first and registers in a
+  // messenger of its own making; gEventMessenger then starts empty, so that the helpers' objects
+  // are the only registered ones, numbered from "k1".
+  gPopUpIface = cPopUpIface::Create(*this);
+  gEventMessenger = colEventMessenger::Create(prompts_);
   gSystemInfo.emplace(MakeWin32SystemInfo());
 
   // 6. The data folder.
@@ -78,6 +85,12 @@ void Program::RunStartUpSteps() {
     UnloadAll();
   }
 
+  // The COM server, from here on (once this is the only copy): the per-user registration and the
+  // class object that every helper's creation reaches. Calls are served only where messages are
+  // processed, so they reach the program between its start-up steps at the earliest.
+  RegisterComServerForUser();
+  OfferComServer();
+
   // 8. The browser gate.
   if (!IEVersionSupported(gSystemInfo->IEVersion())) {
     prompts_.Ask(BrowserGateMessage(), kBrowserGateTitle, PromptButtons::Ok, PromptIcon::Critical);
@@ -86,7 +99,12 @@ void Program::RunStartUpSteps() {
 
   // 9-10. The alert window and the main window, loaded hidden.
   mainWindow_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
-      instance_, values_, settings_, prompts_, shell_, clock_, keys_, *gErrorHandler, {}, {}});
+      instance_, values_, settings_, prompts_, shell_, clock_, keys_, *gErrorHandler,
+      [this](std::wstring_view message) { BroadcastToHelpers(message); },
+      [this](bool armed) {
+        VARIANT_BOOL on = armed ? VARIANT_TRUE : VARIANT_FALSE;
+        gPopUpIface->put_Blocking(&on);
+      }});
   prompts_.SetOwner(mainWindow_->Window());
   reportDialog_.SetOwner(mainWindow_->Window());
   mainWindow_->Form_Load();
@@ -100,8 +118,15 @@ void Program::ReportUnloadError() {
   if (gErrorHandler) gErrorHandler->StringError(text);
 }
 
+void Program::BroadcastToHelpers(std::wstring_view message) {
+  if (!gEventMessenger) return;
+  const HRESULT hr = gEventMessenger->SendToAll(message);
+  if (FAILED(hr)) throw RuntimeError(hr, L"SendMessageToAll");
+}
+
 void Program::UnloadAll() {
-  // 1. "Terminating" goes to the registered helpers once the event messenger serves them.
+  // 1. "Terminating" to every registered helper.
+  WithErrorTrap([this] { BroadcastToHelpers(kTerminatingMessage); }, [this] { ReportUnloadError(); });
   // 2. Every window of the program; the main window takes its tray icon with it.
   WithErrorTrap(
       [this] {
@@ -109,8 +134,41 @@ void Program::UnloadAll() {
         EnumThreadWindows(GetCurrentThreadId(), &DestroyThreadWindow, 0);
       },
       [this] { ReportUnloadError(); });
-  // 3-4. The process ends here, whatever objects or windows remain.
+  // 3. The messenger goes, and with it its hold on the helpers' objects.
+  gEventMessenger.Reset();
+  // 4. The process ends here, whatever objects or windows remain. The class object is withdrawn
+  // first, so that COM starts a new copy for the next helper instead of calling this one.
+  if (comServer_) comServer_->Withdraw();
   ExitProcess(0);
+}
+
+HRESULT Program::OfferComServer() {
+  if (!comServer_) comServer_ = std::make_unique<PopUpIfaceServer>(static_cast<PopUpIfaceHost&>(*this));
+  return comServer_->Offer();
+}
+
+bool Program::RegisterComServerForUser() { return RegisterComServerUnder(HKEY_CURRENT_USER); }
+
+colEventMessenger& Program::EventMessenger() {
+  if (!gEventMessenger) gEventMessenger = colEventMessenger::Create(prompts_);
+  return *gEventMessenger.Get();
+}
+
+ProtectedSites* Program::ProtectedList() { return mainWindow_ ? &mainWindow_->Protected() : nullptr; }
+
+bool Program::ShowInterface(short) {
+  // The window has no tabs yet: every tab number shows it as the tray's "Show Dav Od Aveduze".
+  if (!mainWindow_) return false;
+  const HWND window = mainWindow_->Window();
+  ShowWindow(window, SW_SHOWNORMAL);
+  BringWindowToFront(window);
+  return IsWindowVisible(window) != FALSE;
+}
+
+HRESULT Program::InternalBrowser(IWebBrowser2** browser) {
+  // The main window does not host its WebBrowser control yet.
+  *browser = nullptr;
+  return E_NOINTERFACE;
 }
 
 }  // namespace dav

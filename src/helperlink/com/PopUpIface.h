@@ -1,0 +1,94 @@
+#pragma once
+// cPopUpIface: the object every browser helper creates in the running program. It registers itself
+// in the event messenger at creation, answers the helper's calls through the program, and raises
+// Terminating and BlockingStatusChanged to the helper's event sinks (connection point for
+// __cPopUpIface).
+#include <windows.h>
+#include <ocidl.h>
+#include <wrl/client.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DavOdAveduze_h.h"
+#include "helperlink/com/EventMessenger.h"
+#include "helperlink/com/PopUpIfaceHost.h"
+
+namespace dav {
+
+class cPopUpIface final : public _cPopUpIface, public IConnectionPointContainer, public IProvideClassInfo {
+ public:
+  // Creation in order: the messenger (made first when missing) is kept, the object registers
+  // there and gets its sID (empty when that fails), then pending window messages are processed.
+  static Microsoft::WRL::ComPtr<cPopUpIface> Create(PopUpIfaceHost& host);
+
+  const std::wstring& Id() const { return sID_; }
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+  // IDispatch
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+  STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* exception, UINT* argumentError) override;
+  // _cPopUpIface
+  STDMETHODIMP get_WhoOwnsMe(BSTR* result) override;
+  STDMETHODIMP put_WhoOwnsMe(BSTR* sOwner) override;
+  STDMETHODIMP get_sID(BSTR* result) override;
+  STDMETHODIMP get_Blocking(VARIANT_BOOL* result) override;
+  STDMETHODIMP put_Blocking(VARIANT_BOOL* bOn) override;
+  STDMETHODIMP SendMessage(BSTR* sMessage, VARIANT_BOOL* result) override;
+  STDMETHODIMP UnRegisterMe(VARIANT_BOOL* result) override;
+  STDMETHODIMP put_PlaySounds(VARIANT_BOOL vData) override;
+  STDMETHODIMP get_PlaySounds(VARIANT_BOOL* result) override;
+  STDMETHODIMP ShowInterface(short* iTabToShow, VARIANT_BOOL* result) override;
+  STDMETHODIMP AddToProtectedSites(BSTR* sURL, VARIANT_BOOL* result) override;
+  STDMETHODIMP get_InternalBrowser(IWebBrowser2** result) override;
+  STDMETHODIMP QuitProgram(VARIANT* result) override;
+  STDMETHODIMP IsSiteProtected(BSTR* sURL, VARIANT_BOOL* result) override;
+  // IConnectionPointContainer
+  STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** points) override;
+  STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+  // IProvideClassInfo
+  STDMETHODIMP GetClassInfo(ITypeInfo** info) override;
+
+ private:
+  // The one connection point, for __cPopUpIface; it lives inside its object.
+  class EventPoint final : public IConnectionPoint {
+   public:
+    explicit EventPoint(cPopUpIface& owner) : owner_(owner) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return owner_.AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner_.Release(); }
+    STDMETHODIMP GetConnectionInterface(IID* iid) override;
+    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** container) override;
+    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
+    STDMETHODIMP Unadvise(DWORD cookie) override;
+    STDMETHODIMP EnumConnections(IEnumConnections** connections) override;
+
+    // Calls the event on every sink; false when a call fails (the rest are not called).
+    bool Raise(DISPID event);
+
+   private:
+    cPopUpIface& owner_;
+    std::vector<std::pair<DWORD, Microsoft::WRL::ComPtr<IDispatch>>> sinks_;
+    DWORD nextCookie_ = 1;
+  };
+
+  explicit cPopUpIface(PopUpIfaceHost& host) : host_(host), events_(*this) {}
+  ~cPopUpIface() = default;
+
+  ULONG references_ = 1;
+  PopUpIfaceHost& host_;
+  EventPoint events_;
+  std::wstring owner_;
+  std::wstring sID_;
+  bool playSounds_ = false;
+  Microsoft::WRL::ComPtr<colEventMessenger> messenger_;
+};
+
+}  // namespace dav

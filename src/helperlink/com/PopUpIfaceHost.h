@@ -1,0 +1,36 @@
+#pragma once
+// What an interface object needs from the running program. The program answers for itself; tests
+// give their own.
+#include <windows.h>
+#include <exdisp.h>
+
+#include "helperlink/protected/ProtectedSites.h"
+#include "platform/Prompts.h"
+#include "shell/app/ProgramValues.h"
+#include "shell/settings/AppSettings.h"
+
+namespace dav {
+
+class colEventMessenger;
+
+class PopUpIfaceHost {
+ public:
+  virtual ~PopUpIfaceHost() = default;
+
+  // gEventMessenger; created first when it does not exist yet.
+  virtual colEventMessenger& EventMessenger() = 0;
+  virtual ProgramValues& Values() = 0;
+  virtual AppSettings& Settings() = 0;
+  virtual Prompts& UserPrompts() = 0;
+  // The protected list; null while the main window has not loaded it.
+  virtual ProtectedSites* ProtectedList() = 0;
+  // Shows the main window (loading it first when needed) on tab iTabToShow and brings it in front
+  // of all others. True when the window is visible afterwards.
+  virtual bool ShowInterface(short iTabToShow) = 0;
+  // The internal browser control's IWebBrowser2; a failure result when there is none.
+  virtual HRESULT InternalBrowser(IWebBrowser2** browser) = 0;
+  // UnloadAll: tells the helpers, closes every window, ends the process.
+  virtual void QuitProgram() = 0;
+};
+
+}  // namespace dav

@@ -1,0 +1,232 @@
+// The program itself under Wine with helpers connected through COM: keys, the Blocking switch and
+// its events, protecting a site, showing the window, unregistering, QuitProgram delivering
+// Terminating, and a helper's creation starting the program when it is not running.
+#include <windows.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "HelperClient.h"
+#include "ProgramUnderTest.h"
+#include "WaitUntil.h"
+
+namespace dav::testing {
+namespace {
+
+constexpr wchar_t kTitle[] = L"Tarnbeck Dav Od Aveduze";
+
+// The machine-wide registration that COM under Wine reads; the program writes it and ends.
+void RegisterProgramForMachine() {
+  ProgramUnderTest registration;
+  ASSERT_TRUE(registration.Start(L"/RegServer"));
+  ASSERT_TRUE(registration.WaitForExit(30000));
+  ASSERT_EQ(registration.ExitCode(), 0u);
+}
+
+HWND FindProgramWindow() { return FindTopLevelWindow(kTitle); }
+
+class HelperLinkEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    RemoveProgramSettings();
+    RegisterProgramForMachine();
+  }
+  void TearDown() override {
+    helpers_.clear();
+    EndProgram();
+    program_.Kill();
+    EndProgramStartedByCom();
+    RemoveProgramSettings();
+    OleUninitialize();
+  }
+
+  void StartProgram() {
+    ASSERT_TRUE(program_.Start());
+    ASSERT_TRUE(WaitUntil([&] { return FindTopLevelWindow(kTitle, program_.ProcessId()) != nullptr; }));
+  }
+
+  HelperClient& Connect() {
+    helpers_.push_back(std::make_unique<HelperClient>());
+    EXPECT_EQ(helpers_.back()->Connect(), S_OK);
+    return *helpers_.back();
+  }
+
+  // The program's own end (UnloadAll withdraws its class object), so that the next test's helpers
+  // do not reach a dead server's registration.
+  void EndProgram() {
+    if (!FindProgramWindow()) return;
+    HelperClient quitter;
+    if (SUCCEEDED(quitter.Connect())) quitter.QuitProgram();
+    WaitUntil([] { return FindProgramWindow() == nullptr; }, std::chrono::seconds(10));
+  }
+
+  // A program that COM started belongs to no ProgramUnderTest: end it by its window's process.
+  static void EndProgramStartedByCom() {
+    HWND window = FindProgramWindow();
+    if (!window) return;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    if (!process) return;
+    TerminateProcess(process, 99);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
+
+  ProgramUnderTest program_;
+  std::vector<std::unique_ptr<HelperClient>> helpers_;
+};
+
+TEST_F(HelperLinkEndToEnd, TwoHelpersGetK1AndK2AndABlockingPutReachesBoth) {
+  StartProgram();
+  HelperClient& first = Connect();
+  HelperClient& second = Connect();
+  EXPECT_EQ(first.Id(), L"k1");
+  EXPECT_EQ(second.Id(), L"k2");
+  EXPECT_EQ(first.SetOwner(L"IE 1"), S_OK);
+  EXPECT_EQ(first.Owner(), L"IE 1");
+
+  bool on = false;
+  ASSERT_EQ(first.Blocking(on), S_OK);
+  EXPECT_TRUE(on);
+
+  ASSERT_EQ(first.SetBlocking(false), S_OK);
+  EXPECT_TRUE(WaitUntil([&] { return first.Events().blockingChanged == 1 && second.Events().blockingChanged == 1; }));
+  EXPECT_EQ(ReadProgramSetting(L"BlockingArmed"), L"False");
+  ASSERT_EQ(second.Blocking(on), S_OK);
+  EXPECT_FALSE(on);
+
+  // The current value again: nothing is sent. A later change proves the events are still flowing.
+  ASSERT_EQ(second.SetBlocking(false), S_OK);
+  ASSERT_EQ(second.SetBlocking(true), S_OK);
+  EXPECT_TRUE(WaitUntil([&] { return first.Events().blockingChanged == 2 && second.Events().blockingChanged == 2; }));
+  EXPECT_EQ(first.Events().blockingChanged, 2);
+}
+
+// The tray icon's window of the program: right button up on the icon opens its menu.
+HWND TrayIconWindow(DWORD processId) {
+  HWND window = nullptr;
+  while ((window = FindWindowExW(nullptr, window, L"DavOdAveduzeActiveIcon", nullptr)) != nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == processId) return window;
+  }
+  return nullptr;
+}
+
+TEST_F(HelperLinkEndToEnd, ATrayToggleSendsTwoEventsToEveryHelper) {
+  StartProgram();
+  HelperClient& first = Connect();
+  HelperClient& second = Connect();
+  HWND icon = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (icon = TrayIconWindow(program_.ProcessId())) != nullptr; }));
+
+  // The tray menu, driven with the keyboard: its first item is "Block Pop Ups".
+  PostMessageW(icon, 512, 1, WM_RBUTTONUP);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    menu = FindWindowW(L"#32768", nullptr);
+    return menu != nullptr && IsWindowVisible(menu);
+  }));
+  PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+
+  EXPECT_TRUE(WaitUntil([&] { return first.Events().blockingChanged == 2 && second.Events().blockingChanged == 2; }));
+  bool on = true;
+  ASSERT_EQ(first.Blocking(on), S_OK);
+  EXPECT_FALSE(on);
+  EXPECT_EQ(ReadProgramSetting(L"BlockingArmed"), L"False");
+}
+
+TEST_F(HelperLinkEndToEnd, AddToProtectedSitesGivesBackTheSiteNameAndRefusesItsSecondAdd) {
+  StartProgram();
+  HelperClient& helper = Connect();
+  std::wstring url = L"http://shop.example.com/x";
+  bool added = false;
+  ASSERT_EQ(helper.AddToProtectedSites(url, added), S_OK);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(url, L"example");
+
+  url = L"example.com";
+  ASSERT_EQ(helper.AddToProtectedSites(url, added), S_OK);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(url, L"example");
+
+  bool isProtected = false;
+  ASSERT_EQ(helper.IsSiteProtected(L"http://www.example.com/offer.html", isProtected), S_OK);
+  EXPECT_TRUE(isProtected);
+  ASSERT_EQ(helper.IsSiteProtected(L"http://www.elsewhere.org/", isProtected), S_OK);
+  EXPECT_FALSE(isProtected);
+}
+
+TEST_F(HelperLinkEndToEnd, ShowInterfaceShowsTheMainWindowAndUnRegisterMeEndsTheEvents) {
+  StartProgram();
+  HelperClient& first = Connect();
+  HelperClient& second = Connect();
+  HWND window = FindTopLevelWindow(kTitle, program_.ProcessId());
+  ASSERT_FALSE(IsWindowVisible(window));
+  bool shown = false;
+  ASSERT_EQ(first.ShowInterface(0, shown), S_OK);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(IsWindowVisible(window));
+
+  bool done = false;
+  ASSERT_EQ(first.UnRegisterMe(done), S_OK);
+  EXPECT_TRUE(done);
+  ASSERT_EQ(second.SetBlocking(false), S_OK);
+  EXPECT_TRUE(WaitUntil([&] { return second.Events().blockingChanged == 1; }));
+  EXPECT_EQ(first.Events().blockingChanged, 0);
+
+  Microsoft::WRL::ComPtr<IWebBrowser2> browser;
+  const HRESULT hr = second.InternalBrowser(browser);
+  EXPECT_TRUE(SUCCEEDED(hr) == (browser != nullptr)) << std::hex << hr;
+}
+
+TEST_F(HelperLinkEndToEnd, QuitProgramDeliversTerminatingToTheOtherHelpersBeforeTheProgramEnds) {
+  StartProgram();
+  // The other helper lives in a process of its own, as helpers in separate browser windows do.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION listenerProcess{};
+  std::wstring helperPath = std::wstring(L"Z:") + DAV_TEST_HELPER_EXE;
+  std::replace(helperPath.begin(), helperPath.end(), L'/', L'\\');
+  std::wstring commandLine = L"\"" + helperPath + L"\" listen DavE2EListener";
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &listenerProcess));
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"DavE2EListener.ready");
+  HANDLE terminating = CreateEventW(nullptr, TRUE, FALSE, L"DavE2EListener.terminating");
+  EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }));
+
+  HelperClient& quitter = Connect();
+  quitter.QuitProgram();  // the program ends inside the call: any result
+  EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(terminating, 0) == WAIT_OBJECT_0; }));
+  EXPECT_TRUE(WaitUntil([&] { return quitter.Events().terminating == 1; }));
+  EXPECT_TRUE(program_.WaitForExit(30000));
+  EXPECT_EQ(ReadProgramSetting(L"Active"), L"True");
+
+  WaitForSingleObject(listenerProcess.hProcess, 30000);
+  CloseHandle(listenerProcess.hThread);
+  CloseHandle(listenerProcess.hProcess);
+  CloseHandle(ready);
+  CloseHandle(terminating);
+}
+
+TEST_F(HelperLinkEndToEnd, AHelpersCreationStartsTheProgramWhenItIsNotRunning) {
+  ASSERT_EQ(FindProgramWindow(), nullptr);
+  HelperClient& helper = Connect();
+  ASSERT_TRUE(helper.Connected());
+  EXPECT_EQ(helper.Id(), L"k1");
+  HWND window = nullptr;
+  // The main window gets its caption as the last step of its load, after the tray icon was added.
+  ASSERT_TRUE(WaitUntil([&] { return (window = FindProgramWindow()) != nullptr; }));
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(ReadProgramSetting(L"Active"), L"True");
+}
+
+}  // namespace
+}  // namespace dav::testing

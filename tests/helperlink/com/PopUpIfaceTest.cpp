@@ -1,0 +1,386 @@
+// cPopUpIface and colEventMessenger served inside the test process, against a host of in-memory
+// stand-ins: creation and keys, every member through the type library's dispatch, the events and
+// the messenger's broadcast, unregistering, the collection members.
+#include "helperlink/com/PopUpIface.h"
+
+#include <gtest/gtest.h>
+#include <oleauto.h>
+
+#include <deque>
+#include <vector>
+
+#include "EventCountingSink.h"
+#include "fakes/MemoryListFileStorage.h"
+#include "fakes/MemorySettingsStore.h"
+#include "fakes/RecordingErrorReporter.h"
+#include "fakes/ScriptedPrompts.h"
+
+namespace dav {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+constexpr wchar_t kFolder[] = L"C:\\DAV\\Files\\";
+constexpr wchar_t kPath[] = L"C:\\DAV\\Files\\ProtectedTitles.txt";
+
+class FakeHost final : public PopUpIfaceHost {
+ public:
+  FakeHost() : sites(files, errors, kFolder) {
+    values.gBlockingArmed = true;
+    sites.Load();
+  }
+
+  colEventMessenger& EventMessenger() override {
+    if (!messenger) messenger = colEventMessenger::Create(prompts);
+    return *messenger.Get();
+  }
+  ProgramValues& Values() override { return values; }
+  AppSettings& Settings() override { return settings; }
+  Prompts& UserPrompts() override { return prompts; }
+  ProtectedSites* ProtectedList() override { return &sites; }
+  bool ShowInterface(short iTabToShow) override {
+    shownTabs.push_back(iTabToShow);
+    return true;
+  }
+  HRESULT InternalBrowser(IWebBrowser2** browser) override {
+    *browser = nullptr;
+    return E_NOINTERFACE;
+  }
+  void QuitProgram() override {
+    EventMessenger().SendToAll(L"Terminating");
+    ++quits;
+  }
+
+  testing::MemorySettingsStore store;
+  AppSettings settings{store};
+  ProgramValues values;
+  testing::ScriptedPrompts prompts;
+  testing::MemoryListFileStorage files;
+  testing::RecordingErrorReporter errors;
+  ProtectedSites sites;
+  ComPtr<colEventMessenger> messenger;
+  std::vector<short> shownTabs;
+  int quits = 0;
+};
+
+// A helper's connection: its object with one counting sink advised.
+struct Helper {
+  ComPtr<cPopUpIface> object;
+  testing::EventCountingSink* sink = nullptr;
+  DWORD cookie = 0;
+};
+
+class PopUpIfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
+  void TearDown() override {
+    for (auto& helper : helpers_) {
+      if (helper.sink) helper.sink->Release();
+    }
+    helpers_.clear();
+    host.messenger.Reset();
+    OleUninitialize();
+  }
+
+  Helper& Connect() {
+    Helper helper;
+    helper.object = cPopUpIface::Create(host);
+    helper.sink = new testing::EventCountingSink(DIID___cPopUpIface);
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(helper.object->FindConnectionPoint(DIID___cPopUpIface, &point), S_OK);
+    EXPECT_EQ(point->Advise(helper.sink, &helper.cookie), S_OK);
+    helpers_.push_back(helper);
+    return helpers_.back();
+  }
+
+  // A call through IDispatch, as a script or the typelib marshaler makes it.
+  HRESULT Call(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> arguments, VARIANT* result) {
+    std::reverse(arguments.begin(), arguments.end());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+      params.rgdispidNamedArgs = &named;
+      params.cNamedArgs = 1;
+    }
+    if (result) VariantInit(result);
+    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
+  }
+
+  std::wstring Id(Helper& helper) {
+    BSTR text = nullptr;
+    helper.object->get_sID(&text);
+    std::wstring id(text ? text : L"");
+    SysFreeString(text);
+    return id;
+  }
+
+  FakeHost host;
+  std::deque<Helper> helpers_;  // references stay valid as helpers are added
+};
+
+TEST_F(PopUpIfaceTest, ObjectsRegisterInCreationOrderFromK1) {
+  Helper& first = Connect();
+  Helper& second = Connect();
+  EXPECT_EQ(Id(first), L"k1");
+  EXPECT_EQ(Id(second), L"k2");
+  EXPECT_EQ(host.messenger->Members().Count(), 2u);
+}
+
+TEST_F(PopUpIfaceTest, AnObjectCreatedBeforeTheProgramsMessengerIsNotAmongItsMembers) {
+  // Start-up: the program's own object makes a first messenger, which is then replaced.
+  ComPtr<cPopUpIface> own = cPopUpIface::Create(host);
+  host.messenger = colEventMessenger::Create(host.prompts);
+  Helper& helper = Connect();
+  EXPECT_EQ(Id(helper), L"k1");
+  EXPECT_EQ(host.messenger->Members().Count(), 1u);
+
+  VARIANT_BOOL off = VARIANT_FALSE;
+  EXPECT_EQ(own->put_Blocking(&off), S_OK);
+  EXPECT_EQ(helper.sink->blockingChanged, 1) << "the program's own switch reaches the helpers";
+}
+
+TEST_F(PopUpIfaceTest, BlockingPutReachesEveryHelperTheCallersIncludedAndTheSameValueSendsNothing) {
+  Helper& first = Connect();
+  Helper& second = Connect();
+  VARIANT_BOOL off = VARIANT_FALSE;
+  EXPECT_EQ(first.object->put_Blocking(&off), S_OK);
+  EXPECT_EQ(first.sink->blockingChanged, 1);
+  EXPECT_EQ(second.sink->blockingChanged, 1);
+  EXPECT_FALSE(host.values.gBlockingArmed);
+  EXPECT_EQ(host.store.Read(L"BlockingArmed"), L"False");
+
+  const int writes = host.store.writes;
+  EXPECT_EQ(second.object->put_Blocking(&off), S_OK);
+  EXPECT_EQ(first.sink->blockingChanged, 1);
+  EXPECT_EQ(host.store.writes, writes);
+
+  VARIANT_BOOL value = VARIANT_TRUE;
+  EXPECT_EQ(second.object->get_Blocking(&value), S_OK);
+  EXPECT_EQ(value, VARIANT_FALSE);
+}
+
+TEST_F(PopUpIfaceTest, MembersAnswerThroughTheirDispatchIds) {
+  Helper& helper = Connect();
+  VARIANT result;
+
+  VARIANT owner;
+  owner.vt = VT_BYREF | VT_BSTR;
+  BSTR ownerText = SysAllocString(L"IE window 1");
+  owner.pbstrVal = &ownerText;
+  EXPECT_EQ(Call(helper.object.Get(), 0x68030005, DISPATCH_PROPERTYPUT, {owner}, nullptr), S_OK);
+  SysFreeString(ownerText);
+  EXPECT_EQ(Call(helper.object.Get(), 0x68030005, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(std::wstring(result.bstrVal), L"IE window 1");
+  VariantClear(&result);
+
+  EXPECT_EQ(Call(helper.object.Get(), 0x68030004, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(std::wstring(result.bstrVal), L"k1");
+  VariantClear(&result);
+
+  EXPECT_EQ(Call(helper.object.Get(), 0x68030003, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_BOOL);
+  EXPECT_EQ(result.boolVal, VARIANT_TRUE);
+
+  VARIANT sounds;
+  sounds.vt = VT_BOOL;
+  sounds.boolVal = VARIANT_TRUE;
+  EXPECT_EQ(Call(helper.object.Get(), 0x68030001, DISPATCH_PROPERTYPUT, {sounds}, nullptr), S_OK);
+  EXPECT_EQ(Call(helper.object.Get(), 0x68030001, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(result.boolVal, VARIANT_TRUE);
+
+  // ShowInterface with its optional tab left out shows tab 0.
+  EXPECT_EQ(Call(helper.object.Get(), 0x60030009, DISPATCH_METHOD, {}, &result), S_OK);
+  EXPECT_EQ(result.boolVal, VARIANT_TRUE);
+  short tab = 2;
+  VARIANT tabArgument;
+  tabArgument.vt = VT_BYREF | VT_I2;
+  tabArgument.piVal = &tab;
+  EXPECT_EQ(Call(helper.object.Get(), 0x60030009, DISPATCH_METHOD, {tabArgument}, &result), S_OK);
+  EXPECT_EQ(host.shownTabs, (std::vector<short>{0, 2}));
+
+  // No internal browser here: the failure reaches the caller (through dispatch as an exception).
+  IWebBrowser2* browser = nullptr;
+  EXPECT_EQ(helper.object->get_InternalBrowser(&browser), E_NOINTERFACE);
+  EXPECT_EQ(Call(helper.object.Get(), 0x68030000, DISPATCH_PROPERTYGET, {}, &result), DISP_E_EXCEPTION);
+}
+
+TEST_F(PopUpIfaceTest, SendMessageRaisesOnlyTheExactTexts) {
+  Helper& helper = Connect();
+  struct Case {
+    const wchar_t* text;
+    int terminating;
+    int blocking;
+  };
+  for (const Case& c : {Case{L"terminating", 0, 0}, Case{L"Other", 0, 0},
+                        Case{L"BlockingStatusChanged", 0, 1}, Case{L"Terminating", 1, 1}}) {
+    BSTR text = SysAllocString(c.text);
+    VARIANT_BOOL sent = VARIANT_FALSE;
+    EXPECT_EQ(helper.object->SendMessage(&text, &sent), S_OK);
+    SysFreeString(text);
+    EXPECT_EQ(sent, VARIANT_TRUE) << c.text;
+    EXPECT_EQ(helper.sink->terminating, c.terminating) << c.text;
+    EXPECT_EQ(helper.sink->blockingChanged, c.blocking) << c.text;
+  }
+}
+
+TEST_F(PopUpIfaceTest, ASinkThatFailsMakesSendMessageFalseButDoesNotStopTheBroadcast) {
+  Helper& first = Connect();
+  Helper& second = Connect();
+  second.sink->failing = true;
+  BSTR text = SysAllocString(L"BlockingStatusChanged");
+  VARIANT_BOOL sent = VARIANT_TRUE;
+  EXPECT_EQ(second.object->SendMessage(&text, &sent), S_OK);
+  EXPECT_EQ(sent, VARIANT_FALSE);
+  EXPECT_EQ(host.messenger->SendToAll(L"BlockingStatusChanged"), S_OK);
+  SysFreeString(text);
+  EXPECT_EQ(first.sink->blockingChanged, 1);
+}
+
+TEST_F(PopUpIfaceTest, BroadcastGoesFromTheLastHelperToTheFirstAndSurvivesAHelperUnregisteringInItsEvent) {
+  std::vector<std::wstring> order;
+  for (int i = 0; i < 3; ++i) Connect();
+  for (auto& helper : helpers_) {
+    helper.sink->onEvent = [this, &helper, &order](DISPID) {
+      order.push_back(Id(helper));
+      if (Id(helper) == L"k2") {
+        VARIANT_BOOL done = VARIANT_FALSE;
+        helper.object->UnRegisterMe(&done);
+      }
+    };
+  }
+  EXPECT_EQ(host.messenger->SendToAll(L"Terminating"), S_OK);
+  EXPECT_EQ(order, (std::vector<std::wstring>{L"k3", L"k2", L"k1"}));
+  EXPECT_EQ(host.messenger->Members().Count(), 2u);
+  EXPECT_TRUE(host.prompts.shown.empty());
+}
+
+TEST_F(PopUpIfaceTest, UnregisteringTwiceShowsTheErrorBoxAndStillAnswersTrue) {
+  Helper& helper = Connect();
+  VARIANT_BOOL done = VARIANT_FALSE;
+  EXPECT_EQ(helper.object->UnRegisterMe(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_TRUE(host.prompts.shown.empty());
+  EXPECT_EQ(host.messenger->Members().Count(), 0u);
+
+  done = VARIANT_FALSE;
+  EXPECT_EQ(helper.object->UnRegisterMe(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  ASSERT_EQ(host.prompts.shown.size(), 1u);
+  EXPECT_EQ(host.prompts.shown[0].text, L"error in unregister object 5 Invalid procedure call or argument");
+  EXPECT_EQ(host.prompts.shown[0].caption, L"Tarnbeck Dav Od Aveduze");
+  EXPECT_EQ(host.prompts.shown[0].buttons, PromptButtons::Ok);
+
+  BSTR text = SysAllocString(L"BlockingStatusChanged");
+  EXPECT_EQ(host.messenger->SendToAll(L"BlockingStatusChanged"), S_OK);
+  SysFreeString(text);
+  EXPECT_EQ(helper.sink->blockingChanged, 0) << "an unregistered object gets no broadcast";
+}
+
+TEST_F(PopUpIfaceTest, AddToProtectedSitesGivesTheSiteNameBackAndRefusesTheSameSiteAgain) {
+  Helper& helper = Connect();
+  BSTR url = SysAllocString(L"http://shop.example.com/x");
+  VARIANT_BOOL added = VARIANT_FALSE;
+  EXPECT_EQ(helper.object->AddToProtectedSites(&url, &added), S_OK);
+  EXPECT_EQ(added, VARIANT_TRUE);
+  EXPECT_EQ(std::wstring(url), L"example");
+  SysFreeString(url);
+
+  url = SysAllocString(L"example.com");
+  EXPECT_EQ(helper.object->AddToProtectedSites(&url, &added), S_OK);
+  EXPECT_EQ(added, VARIANT_FALSE);
+  EXPECT_EQ(std::wstring(url), L"example");
+  SysFreeString(url);
+
+  EXPECT_EQ(host.sites.gProtectedTitles(), (TitleCollection{L"example"}));
+  EXPECT_NE(host.files.files[kPath].find(L"example"), std::wstring::npos);
+
+  BSTR address = SysAllocString(L"http://www.example.com/popup.html");
+  VARIANT_BOOL isProtected = VARIANT_FALSE;
+  EXPECT_EQ(helper.object->IsSiteProtected(&address, &isProtected), S_OK);
+  EXPECT_EQ(isProtected, VARIANT_TRUE);
+  EXPECT_EQ(std::wstring(address), L"http://www.example.com/popup.html");
+  SysFreeString(address);
+}
+
+TEST_F(PopUpIfaceTest, QuitProgramRunsTheProgramsEndAndReturnsEmpty) {
+  Helper& first = Connect();
+  Helper& second = Connect();
+  VARIANT result;
+  result.vt = VT_I4;
+  EXPECT_EQ(first.object->QuitProgram(&result), S_OK);
+  EXPECT_EQ(result.vt, VT_EMPTY);
+  EXPECT_EQ(host.quits, 1);
+  EXPECT_EQ(first.sink->terminating, 1);
+  EXPECT_EQ(second.sink->terminating, 1);
+}
+
+TEST_F(PopUpIfaceTest, TheMessengerOffersItemCountRemoveAndEnumeration) {
+  Connect();
+  Connect();
+  Connect();
+  colEventMessenger& messenger = *host.messenger.Get();
+
+  LONG count = 0;
+  EXPECT_EQ(messenger.get_Count(&count), S_OK);
+  EXPECT_EQ(count, 3);
+
+  VARIANT key;
+  key.vt = VT_BSTR;
+  key.bstrVal = SysAllocString(L"k2");
+  ComPtr<_cPopUpIface> item;
+  EXPECT_EQ(messenger.get_Item(&key, &item), S_OK);
+  EXPECT_EQ(item.Get(), static_cast<_cPopUpIface*>(helpers_[1].object.Get()));
+  VariantClear(&key);
+
+  VARIANT position;
+  position.vt = VT_I4;
+  position.lVal = 4;
+  EXPECT_EQ(messenger.get_Item(&position, &item), kSubscriptOutOfRange);
+  key.vt = VT_BSTR;
+  key.bstrVal = SysAllocString(L"k9");
+  EXPECT_EQ(messenger.get_Item(&key, &item), kInvalidCallOrArgument);
+  VariantClear(&key);
+
+  position.lVal = 1;
+  EXPECT_EQ(messenger.Remove(&position), S_OK);
+
+  ComPtr<IUnknown> enumeratorUnknown;
+  EXPECT_EQ(messenger.get_NewEnum(&enumeratorUnknown), S_OK);
+  ComPtr<IEnumVARIANT> enumerator;
+  ASSERT_EQ(enumeratorUnknown.As(&enumerator), S_OK);
+  std::vector<std::wstring> ids;
+  VARIANT member;
+  ULONG fetched = 0;
+  while (enumerator->Next(1, &member, &fetched) == S_OK) {
+    ComPtr<_cPopUpIface> object;
+    member.pdispVal->QueryInterface(IID__cPopUpIface, reinterpret_cast<void**>(object.GetAddressOf()));
+    BSTR id = nullptr;
+    object->get_sID(&id);
+    ids.emplace_back(id);
+    SysFreeString(id);
+    VariantClear(&member);
+  }
+  EXPECT_EQ(ids, (std::vector<std::wstring>{L"k2", L"k3"}));
+}
+
+TEST_F(PopUpIfaceTest, ARegistrationUnderAKeyStillInUseFailsAndLeavesTheObjectWithoutKey) {
+  Helper& first = Connect();  // "k1", kept
+  for (int i = 0; i < 31500; ++i) {
+    std::wstring key;
+    host.messenger->Register(first.object.Get(), key);
+    host.messenger->Unregister(key);
+  }
+  ComPtr<cPopUpIface> late = cPopUpIface::Create(host);
+  BSTR id = nullptr;
+  late->get_sID(&id);
+  EXPECT_EQ(SysStringLen(id), 0u);
+  SysFreeString(id);
+  EXPECT_EQ(host.messenger->Members().Count(), 1u);
+  ComPtr<cPopUpIface> next = cPopUpIface::Create(host);
+  next->get_sID(&id);
+  EXPECT_EQ(std::wstring(id), L"k2");
+  SysFreeString(id);
+}
+
+}  // namespace
+}  // namespace dav
