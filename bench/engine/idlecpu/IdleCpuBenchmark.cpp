@@ -1,10 +1,12 @@
 // Idle CPU of the running program: DavOdAveduze.exe with "Block NS 6 and Higher" on (so every
 // 90 ms tick runs a watcher pass) and no browser window open, against a bare program whose only
 // work is a 90 ms timer (BareTimerProgram.cpp). Both run at the same time, over the same window of
-// time, so the machine's other load touches both alike; each one's CPU time (user + kernel) comes
-// from GetProcessTimes before and after. A short settling time after start-up is left out.
+// time, so the machine's other load touches both alike; each one's CPU time (user + kernel) is the
+// sum of GetThreadTimes over its threads, before and after. A short settling time after start-up
+// is left out. Wine takes these times from Linux, which counts in 10 ms steps.
 //   idle_cpu_bench.exe [SECONDS]   (default 30)
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,13 +31,27 @@ std::wstring BareProgramPath() {
   return path;
 }
 
-double CpuMilliseconds(HANDLE process) {
-  FILETIME created{}, exited{}, kernel{}, user{};
-  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
-  auto ticks = [](const FILETIME& time) {
-    return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-  };
-  return (ticks(kernel) + ticks(user)) / 10000.0;  // 100 ns units
+// CPU time (user + kernel) of every running thread of the process. GetProcessTimes is no use
+// here: Wine 8 answers it, for another process, with the calling process's own times.
+double CpuMilliseconds(DWORD processId) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  double total = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != processId) continue;
+    const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+    if (!thread) continue;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (GetThreadTimes(thread, &created, &exited, &kernel, &user)) {
+      total += (static_cast<double>((static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32) | kernel.dwLowDateTime) +
+                static_cast<double>((static_cast<ULONGLONG>(user.dwHighDateTime) << 32) | user.dwLowDateTime)) / 10000.0;
+    }
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return total;
 }
 
 void PauseFor(std::chrono::milliseconds span) {
@@ -78,17 +94,16 @@ int wmain(int argc, wchar_t** argv) {
     return (bareWindow = dav::testing::FindTopLevelWindow(L"Bare timer program", bare.dwProcessId)) != nullptr;
   }, std::chrono::seconds(60));
 
-  const HANDLE programProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.ProcessId());
   double programCpu = -1, bareCpu = -1;
   std::chrono::duration<double> wall{};
-  if (bareReady && programProcess) {
+  if (bareReady) {
     PauseFor(std::chrono::seconds(3));  // settling after start-up, not measured
-    const double programBefore = CpuMilliseconds(programProcess);
-    const double bareBefore = CpuMilliseconds(bare.hProcess);
+    const double programBefore = CpuMilliseconds(program.ProcessId());
+    const double bareBefore = CpuMilliseconds(bare.dwProcessId);
     const auto start = std::chrono::steady_clock::now();
     PauseFor(std::chrono::seconds(seconds));
-    programCpu = CpuMilliseconds(programProcess) - programBefore;
-    bareCpu = CpuMilliseconds(bare.hProcess) - bareBefore;
+    programCpu = CpuMilliseconds(program.ProcessId()) - programBefore;
+    bareCpu = CpuMilliseconds(bare.dwProcessId) - bareBefore;
     wall = std::chrono::steady_clock::now() - start;
   }
 
@@ -96,10 +111,9 @@ int wmain(int argc, wchar_t** argv) {
   if (WaitForSingleObject(bare.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(bare.hProcess, 0);
   CloseHandle(bare.hThread);
   CloseHandle(bare.hProcess);
-  if (programProcess) CloseHandle(programProcess);
   program.Kill();
   dav::testing::RemoveProgramSettings();
-  if (!bareReady || !programProcess) return Fail("could not follow both programs");
+  if (!bareReady) return Fail("the bare timer program showed no window");
 
   const double wallMs = wall.count() * 1000.0;
   std::printf("Idle CPU over %.1f s, no browser window open (CPU time = user + kernel)\n", wall.count());

@@ -4,7 +4,8 @@
 // the previous one is gone. For each pop-up it measures the time from the window's creation to
 // the WM_CLOSE the program posts to it, both taken with QueryPerformanceCounter in this process,
 // and reports p50, p90, p99 and max, in milliseconds and as ratios to the program's 90 ms timer
-// interval. Each pop-up opens after a random pause of 0 to 90 ms, so pop-ups arrive at every
+// interval. Before each pop-up the program is made to run one tick (RunningProgramView::RunOneTick),
+// and the pop-up opens after a random pause of 0 to 90 ms, so pop-ups arrive at every
 // phase of the timer as real ones do (opening right after a close would always just miss a tick).
 //   kill_latency_bench.exe [POPUPS]   (default 200)
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ProgramUnderTest.h"
+#include "RunningProgramView.h"
 #include "WaitUntil.h"
 
 namespace {
@@ -96,6 +98,7 @@ int wmain(int argc, wchar_t** argv) {
     return Fail("the program did not start");
   }
 
+  const dav::testing::RunningProgramView view(mainWindow, program.ProcessId());
   LARGE_INTEGER frequency{};
   QueryPerformanceFrequency(&frequency);
   std::mt19937 random(20261213);
@@ -116,6 +119,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     latenciesMs.push_back(1000.0 * static_cast<double>(gClosedAt.QuadPart - createdAt.QuadPart) /
                           static_cast<double>(frequency.QuadPart));
+    // A window closed in one pass still counts in the next pass's allowance, and a newcomer in
+    // that pass would take its place and live: the next pop-up opens after a pass that saw this
+    // one gone.
+    if (!view.RunOneTick()) return Fail("the program did not run its tick");
   }
   const bool browserLived = IsWindow(browser) != FALSE;
   DestroyWindow(browser);

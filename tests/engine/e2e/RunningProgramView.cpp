@@ -11,6 +11,8 @@ namespace {
 constexpr int kHistoryListId = 1001;
 constexpr int kCounterLabelId = 1002;
 constexpr UINT_PTR kPopTimerId = 1;
+constexpr int kMarkerColumn = 11;  // "ToolBar", beyond the list's visible width
+constexpr ULONGLONG kTickTimeoutMs = 60000;
 constexpr UINT kAnswerTimeoutMs = 10000;
 constexpr int kTextCapacity = 2048;  // characters
 
@@ -107,7 +109,19 @@ std::optional<std::wstring> RunningProgramView::CounterCaption() const {
 bool RunningProgramView::RoundTrip() const { return Ask(main_, WM_NULL, 0, 0).has_value(); }
 
 bool RunningProgramView::RunOneTick() const {
-  return PostMessageW(main_, WM_TIMER, kPopTimerId, 0) && RoundTrip() && RoundTrip();
+  const auto width = Ask(list_, LVM_GETCOLUMNWIDTH, kMarkerColumn, 0);
+  if (!width) return false;
+  const LRESULT marker = *width > 1 ? *width - 1 : *width + 1;
+  if (!PostMessageW(main_, WM_TIMER, kPopTimerId, 0) ||
+      !PostMessageW(list_, LVM_SETCOLUMNWIDTH, kMarkerColumn, MAKELPARAM(marker, 0))) {
+    return false;
+  }
+  const auto deadline = GetTickCount64() + kTickTimeoutMs;
+  while (GetTickCount64() < deadline) {
+    if (Ask(list_, LVM_GETCOLUMNWIDTH, kMarkerColumn, 0) == marker) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return false;
 }
 
 }  // namespace dav::testing

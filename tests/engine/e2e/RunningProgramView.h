@@ -29,9 +29,11 @@ class RunningProgramView {
   // Returns once the program's thread has come back to its message loop: whatever it was doing
   // when this was called (a watcher pass that does not wait for an address) has finished.
   bool RoundTrip() const;
-  // Returns once one whole tick of the blocking timer has run after this call: posts the timer's
-  // own message (PopTimer is timer 1 of the main window) and makes two round trips, as the first
-  // one may be answered just before the program takes the posted tick.
+  // Makes the program run one whole tick of its blocking timer, watcher pass included, and
+  // returns once it has: posts the timer's own message (PopTimer is timer 1 of the main window),
+  // then a marker behind it (a new width for the hidden list's last column), and waits until the
+  // marker has taken effect. Posted messages are taken in order, so the tick has ended by then;
+  // not so while the program waits for an address, which lets posted messages through.
   bool RunOneTick() const;
 
  private:
