@@ -166,9 +166,13 @@ bool Program::ShowInterface(short) {
 }
 
 HRESULT Program::InternalBrowser(IWebBrowser2** browser) {
-  // The main window does not host its WebBrowser control yet.
-  *browser = nullptr;
-  return E_NOINTERFACE;
+  // The main window's WebBrowser control; before the window has it (or after it unloaded) the
+  // helper gets E_NOINTERFACE.
+  IWebBrowser2* wb1 = mainWindow_ ? mainWindow_->WB1() : nullptr;
+  *browser = wb1;
+  if (!wb1) return E_NOINTERFACE;
+  wb1->AddRef();
+  return S_OK;
 }
 
 }  // namespace dav

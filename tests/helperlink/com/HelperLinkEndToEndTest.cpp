@@ -19,28 +19,63 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"Tarnbeck Dav Od Aveduze";
 
-// The machine-wide registration that COM under Wine reads; the program writes it and ends.
-void RegisterProgramForMachine() {
+// The machine-wide registration that COM under Wine reads; the program writes (or removes) it and
+// ends without starting.
+void RunProgramSwitch(const wchar_t* programSwitch) {
   ProgramUnderTest registration;
-  ASSERT_TRUE(registration.Start(L"/RegServer"));
+  ASSERT_TRUE(registration.Start(programSwitch));
   ASSERT_TRUE(registration.WaitForExit(30000));
   ASSERT_EQ(registration.ExitCode(), 0u);
+  EXPECT_EQ(FindTopLevelWindow(kTitle, registration.ProcessId()), nullptr);
+}
+
+bool MachineKnowsTheClass() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LocalServer32",
+                    0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(key);
+  return true;
 }
 
 HWND FindProgramWindow() { return FindTopLevelWindow(kTitle); }
+
+// The program's protected list file, set aside for a test and put back afterwards.
+class SetAsideListFile {
+ public:
+  SetAsideListFile() {
+    const std::wstring exe = ProgramUnderTest::ExecutablePath();
+    path_ = exe.substr(0, exe.find_last_of(L'\\')) + L"\\Files\\ProtectedTitles.txt";
+    saved_ = path_ + L".saved-by-helper-link-test";
+    had_ = MoveFileExW(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  }
+  ~SetAsideListFile() {
+    DeleteFileW(path_.c_str());
+    if (had_) MoveFileExW(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+
+ private:
+  std::wstring path_;
+  std::wstring saved_;
+  bool had_ = false;
+};
 
 class HelperLinkEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     RemoveProgramSettings();
-    RegisterProgramForMachine();
+    RunProgramSwitch(L"/RegServer");
+    ASSERT_TRUE(MachineKnowsTheClass());
   }
   void TearDown() override {
     helpers_.clear();
     EndProgram();
     program_.Kill();
     EndProgramStartedByCom();
+    RunProgramSwitch(L"/UnregServer");
+    EXPECT_FALSE(MachineKnowsTheClass());
     RemoveProgramSettings();
     OleUninitialize();
   }
@@ -78,6 +113,7 @@ class HelperLinkEndToEnd : public ::testing::Test {
     CloseHandle(process);
   }
 
+  SetAsideListFile listFile_;
   ProgramUnderTest program_;
   std::vector<std::unique_ptr<HelperClient>> helpers_;
 };
@@ -182,9 +218,15 @@ TEST_F(HelperLinkEndToEnd, ShowInterfaceShowsTheMainWindowAndUnRegisterMeEndsThe
   EXPECT_TRUE(WaitUntil([&] { return second.Events().blockingChanged == 1; }));
   EXPECT_EQ(first.Events().blockingChanged, 0);
 
+  // The internal browser, navigated as a helper lets Internet Explorer open a pop-up into it.
   Microsoft::WRL::ComPtr<IWebBrowser2> browser;
-  const HRESULT hr = second.InternalBrowser(browser);
-  EXPECT_TRUE(SUCCEEDED(hr) == (browser != nullptr)) << std::hex << hr;
+  ASSERT_EQ(second.InternalBrowser(browser), S_OK);
+  ASSERT_NE(browser, nullptr);
+  BSTR address = SysAllocString(L"http://www.elsewhere.org/popup.html");
+  VARIANT none;
+  VariantInit(&none);
+  EXPECT_EQ(browser->Navigate(address, &none, &none, &none, &none), S_OK);
+  SysFreeString(address);
 }
 
 TEST_F(HelperLinkEndToEnd, QuitProgramDeliversTerminatingToTheOtherHelpersBeforeTheProgramEnds) {
