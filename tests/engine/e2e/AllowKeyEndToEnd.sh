@@ -47,6 +47,7 @@ clean_up() {
   rm -rf "$work"
 }
 trap clean_up EXIT
+trap 'exit 1' TERM INT HUP  # ctest's time limit too: the exit trap still releases and ends all
 
 wine_run reg delete "$settings_key" /f >/dev/null 2>&1
 wine_run reg add "$settings_key\\Settings" /v chkNetscapeNavigator /t REG_SZ /d 1 /f >/dev/null ||

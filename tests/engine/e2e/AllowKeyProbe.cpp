@@ -80,4 +80,15 @@ int Run() {
 
 }  // namespace
 
-int wmain() { return Run(); }
+int wmain() {
+  // The fixture programs end with this probe, however it ends (the script's time limit ends it
+  // from outside): they belong to a job that is closed with the probe's last handle.
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job == nullptr || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+      !AssignProcessToJobObject(job, GetCurrentProcess())) {
+    return Fail("could not tie the fixture programs to the probe");
+  }
+  return Run();
+}
