@@ -45,6 +45,10 @@ clean_up() {
   end_process "$program_pid"
   wine_run reg delete "$settings_key" /f >/dev/null 2>&1
   rm -rf "$work"
+  # A program ended by a signal cannot withdraw its COM class object, and Wine would keep offering
+  # the dead one to later clients. This test runs alone, so a fresh Wine session is safe here.
+  (source "$scripts/wine-env.sh" "$prefix" && timeout 30 wineserver -k; timeout 30 wineserver -w) 2>/dev/null
+  return 0
 }
 trap clean_up EXIT
 trap 'exit 1' TERM INT HUP  # ctest's time limit too: the exit trap still releases and ends all
