@@ -177,7 +177,9 @@ TEST_F(ProtectedSitesEndToEnd, APopupWhoseAddressHoldsAProtectedEntryIsSparedAnd
   auto wanted = Open(
       L"moz|caption=Netscape 6 - wanted|depth=3|bar=2|bottom|edit=http://www.WANTED-site.example/offer");
   const HWND wantedWindow = wanted->WindowAt(0);
-  const RECT placeBefore = WindowPlace(wantedWindow);
+  // Where the fixture made it (its first frame: 40,40, 400 x 300). Reading the place here could
+  // already see the hidden one: the running program may have taken the window in the meantime.
+  const RECT placeBefore{40, 40, 440, 340};
   auto unwanted =
       Open(L"moz|caption=Netscape 6 - unwanted|depth=3|bar=2|bottom|edit=http://ads.example/unwanted");
 
