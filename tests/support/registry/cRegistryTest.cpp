@@ -414,6 +414,15 @@ TEST_F(RegistryTest, GetAllValuesStopsAtTheFirstValueOverTheSizeLimits) {
   EXPECT_EQ(reg_.GetAllValues(), Texts({L"A"}));
 }
 
+// A text of `characters` letters with its closing NUL, as UTF-16 bytes. Wine may report room for a
+// NUL of its own for text data stored without one, so the limit is probed with terminated texts.
+std::vector<BYTE> TerminatedText(std::size_t characters) {
+  std::vector<BYTE> bytes;
+  for (std::size_t i = 0; i < characters; ++i) bytes.insert(bytes.end(), {0x41, 0x00});
+  bytes.insert(bytes.end(), {0x00, 0x00});
+  return bytes;
+}
+
 // Texts count in characters, as the system's ANSI form stores them; names up to 239 characters.
 TEST_F(RegistryTest, GetAllValuesLimitsCountCharactersOfTexts) {
   const struct {
@@ -422,8 +431,8 @@ TEST_F(RegistryTest, GetAllValuesLimitsCountCharactersOfTexts) {
     std::vector<BYTE> data;
     bool listed;
   } cases[] = {
-      {L"Text240", REG_SZ, std::vector<BYTE>(2 * 240, 0x41), true},
-      {L"Text241", REG_SZ, std::vector<BYTE>(2 * 241, 0x41), false},
+      {L"Text240", REG_SZ, TerminatedText(239), true},
+      {L"Text241", REG_SZ, TerminatedText(240), false},
       {L"Bytes240", REG_BINARY, std::vector<BYTE>(240, 1), true},
       {L"Bytes241", REG_BINARY, std::vector<BYTE>(241, 1), false},
       {std::wstring(239, L'n'), REG_BINARY, {1}, true},
