@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the thirteen small pictures of the tray icon and its menu.
 
-Writes one .ico per image key into src/shell/tray/icons/ (file name = key), each holding 32-bit
+Writes one .ico per image key into src/ui/tray/icons/ (file name = key), each holding 32-bit
 images at 16, 20, 24, 32, 40 and 48 pixels, the small-icon sizes of 100 % to 300 % scale.
 
 Every picture is laid out on a 16-unit grid. Straight edges are snapped to whole pixels at each
@@ -351,7 +351,7 @@ def preview(rendered, path, zoom=4):
 
 
 def main(argv):
-    out = Path(__file__).resolve().parent.parent / "src/shell/tray/icons"
+    out = Path(__file__).resolve().parent.parent / "src/ui/tray/icons"
     sheet = None
     args = list(argv)
     if "--preview" in args:

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/alerts/SoundOutput.h"
-#include "shell/app/ProgramValues.h"
-#include "shell/settings/AppSettings.h"
+#include "settings/ProgramValues.h"
+#include "settings/AppSettings.h"
 
 namespace dav {
 

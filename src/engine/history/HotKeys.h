@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/KeyState.h"
-#include "shell/app/ProgramValues.h"
-#include "shell/settings/AppSettings.h"
+#include "settings/ProgramValues.h"
+#include "settings/AppSettings.h"
 
 namespace dav {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Text.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 

@@ -1,7 +1,7 @@
 #include "engine/history/PopupRequest.h"
 
 #include "platform/Text.h"
-#include "shell/settings/ValueConversion.h"
+#include "settings/ValueConversion.h"
 
 namespace dav {
 

@@ -8,7 +8,7 @@
 #include "engine/inspection/BrowserWindowClasses.h"
 #include "engine/inspection/WindowFacts.h"
 #include "engine/watcher/WatcherSettings.h"
-#include "shell/settings/SettingKeys.h"
+#include "settings/SettingKeys.h"
 
 namespace dav {
 

@@ -2,7 +2,7 @@
 
 #include "engine/inspection/BrowserWindowClasses.h"
 #include "engine/watcher/WatcherSettings.h"
-#include "shell/settings/SettingKeys.h"
+#include "settings/SettingKeys.h"
 
 namespace dav {
 

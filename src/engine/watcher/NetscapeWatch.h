@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/watcher/KillByHandle.h"
-#include "shell/app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 
 namespace dav {
 

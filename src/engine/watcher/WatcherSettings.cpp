@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/settings/AppSettings.h"
-#include "shell/settings/ValueConversion.h"
+#include "settings/AppSettings.h"
+#include "settings/ValueConversion.h"
 #include "support/errors/RuntimeError.h"
 
 namespace dav {

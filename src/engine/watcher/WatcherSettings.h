@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/SettingsStore.h"
-#include "shell/settings/SettingKeys.h"
+#include "settings/SettingKeys.h"
 
 namespace dav {
 

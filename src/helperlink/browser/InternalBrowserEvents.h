@@ -11,7 +11,7 @@
 #include "engine/history/PopupRecord.h"
 #include "engine/positioner/BrowserPositioner.h"
 #include "helperlink/protected/ProtectedSites.h"
-#include "shell/settings/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace dav {
 

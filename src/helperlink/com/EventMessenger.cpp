@@ -7,7 +7,7 @@
 
 #include "helperlink/com/ComTypeLibrary.h"
 #include "helperlink/com/HelperMessages.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 

@@ -6,7 +6,7 @@
 #include "helperlink/com/ComTypeLibrary.h"
 #include "helperlink/com/HelperMessages.h"
 #include "helperlink/com/HelperRequests.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 

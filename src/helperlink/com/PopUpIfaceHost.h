@@ -6,8 +6,8 @@
 
 #include "helperlink/protected/ProtectedSites.h"
 #include "platform/Prompts.h"
-#include "shell/app/ProgramValues.h"
-#include "shell/settings/AppSettings.h"
+#include "settings/ProgramValues.h"
+#include "settings/AppSettings.h"
 
 namespace dav {
 

@@ -1,7 +1,7 @@
 #include "helperlink/protected/ProtectedSiteCommands.h"
 
 #include "platform/Text.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 

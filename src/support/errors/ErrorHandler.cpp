@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/Text.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 #include "support/errors/PendingError.h"
 #include "support/errors/ReportQuery.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "shell/settings/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "support/errors/ErrorReporter.h"
 #include "support/errors/ReportDialog.h"
 #include "support/errors/TextAppender.h"

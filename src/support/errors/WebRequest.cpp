@@ -1,7 +1,7 @@
 #include "support/errors/WebRequest.h"
 
 #include "platform/win32/AnsiText.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 

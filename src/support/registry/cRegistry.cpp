@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 #include "support/registry/RegistryData.h"
 #include "support/registry/RegistryPath.h"
 #include "support/registry/ValueRules.h"

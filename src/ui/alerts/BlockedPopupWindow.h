@@ -4,8 +4,8 @@
 // alert window itself; until then it never shows, so MakeVisible leaves it hidden.
 #include <windows.h>
 
-#include "shell/tray/TrayHost.h"
-#include "shell/tray/TrayImageList.h"
+#include "ui/tray/TrayHost.h"
+#include "ui/tray/TrayImageList.h"
 
 namespace dav {
 

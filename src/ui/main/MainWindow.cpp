@@ -3,9 +3,9 @@
 #include <commctrl.h>
 
 #include "engine/history/HotKeys.h"
-#include "shell/app/AppInfo.h"
-#include "shell/app/ShortPath.h"
-#include "shell/tray/TrayImageKeys.h"
+#include "settings/AppInfo.h"
+#include "support/sysinfo/ShortPath.h"
+#include "ui/tray/TrayImageKeys.h"
 
 namespace dav {
 

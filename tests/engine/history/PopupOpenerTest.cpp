@@ -7,7 +7,7 @@
 #include "fakes/FakeShell.h"
 #include "fakes/RecordingInternetExplorer.h"
 #include "fakes/ScriptedPrompts.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 namespace {

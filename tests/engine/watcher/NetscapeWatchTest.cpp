@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WatcherFixture.h"
-#include "shell/settings/SettingKeys.h"
+#include "settings/SettingKeys.h"
 
 namespace dav {
 namespace {

@@ -11,7 +11,7 @@
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
 #include "helperlink/com/ServerCommandLine.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 namespace {

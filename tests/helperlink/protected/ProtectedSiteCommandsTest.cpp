@@ -5,7 +5,7 @@
 #include "fakes/MemoryListFileStorage.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 namespace {

@@ -12,7 +12,7 @@
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/ScriptedPrompts.h"
 #include "platform/win32/AnsiText.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 #include "support/errors/AnsiTextAppender.h"
 #include "support/errors/ErrorHandler.h"
 #include "support/errors/PendingError.h"

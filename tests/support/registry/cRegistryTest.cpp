@@ -13,7 +13,7 @@
 
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
-#include "shell/app/AppInfo.h"
+#include "settings/AppInfo.h"
 
 namespace dav {
 namespace {

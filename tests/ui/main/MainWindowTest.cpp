@@ -15,7 +15,7 @@
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
-#include "shell/tray/TrayImageKeys.h"
+#include "ui/tray/TrayImageKeys.h"
 
 namespace dav {
 namespace {

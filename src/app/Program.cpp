@@ -1,0 +1,178 @@
+#include "app/Program.h"
+
+#include <exception>
+
+#include "helperlink/com/HelperMessages.h"
+#include "helperlink/com/ServerRegistration.h"
+#include "platform/win32/AnsiText.h"
+#include "settings/AppInfo.h"
+#include "support/sysinfo/ShortPath.h"
+#include "app/Startup.h"
+#include "support/errors/PendingError.h"
+#include "support/errors/RuntimeError.h"
+#include "support/sysinfo/Win32SystemInfo.h"
+#include "support/sysinfo/WindowBand.h"
+
+namespace dav {
+
+namespace {
+
+// A session-wide marker: one running copy per user session.
+constexpr wchar_t kInstanceMarkerName[] = L"Tarnbeck.DavOdAveduze.Running";
+
+// Runs `trap` with the caught error pending, as an error trap of the program does.
+template <typename Step, typename Trap>
+void WithErrorTrap(Step step, Trap trap) {
+  try {
+    step();
+  } catch (const RuntimeError& error) {
+    ErrorTrapScope pending(error, static_cast<std::int32_t>(GetLastError()));
+    trap();
+  } catch (const std::exception& error) {
+    ErrorTrapScope pending(PendingError{5, AnsiToWide(error.what()), {}, 0,
+                                        static_cast<std::int32_t>(GetLastError())});
+    trap();
+  }
+}
+
+BOOL CALLBACK DestroyThreadWindow(HWND window, LPARAM) {
+  DestroyWindow(window);
+  return TRUE;
+}
+
+}  // namespace
+
+Program::Program(HINSTANCE instance)
+    : instance_(instance), settings_(store_), reportDialog_(prompts_) {}
+
+Program::~Program() = default;
+
+bool Program::Main() {
+  WithErrorTrap([this] { RunStartUpSteps(); },
+                [this] {
+                  std::wstring text = L"Error in main body";
+                  if (gErrorHandler) gErrorHandler->StringError(text);
+                });
+  return mainWindow_ != nullptr;
+}
+
+void Program::RunStartUpSteps() {
+  // 1. The error handler, before anything that could report an error.
+  gErrorHandler = std::make_unique<cErrorHandler>(ErrorHandlerServices{
+      clock_, &MakeWin32SystemInfo, settings_, reportDialog_, errorLog_,
+      [this] { return values_.sInfoPath; }, ProgramFolder()});
+
+  // 2-4. Version record, armed, running.
+  RecordVersion(settings_);
+  values_.gBlockingArmed = true;
+  settings_.Save(setting::Active, true);
+
+  // 5. Program-wide objects. The program's own interface object comes first and registers in a
+  // messenger of its own making; gEventMessenger then starts empty, so that the helpers' objects
+  // are the only registered ones, numbered from "k1".
+  gPopUpIface = cPopUpIface::Create(*this);
+  gEventMessenger = colEventMessenger::Create(prompts_);
+  gSystemInfo.emplace(MakeWin32SystemInfo());
+
+  // 6. The data folder.
+  values_.sInfoPath = GetShortPath(DataFolderBelow(ExecutableFolder()));
+  settings_.SetDataFolder(values_.sInfoPath);
+
+  // 7. One copy per session: surface the running one and end this one.
+  instanceMarker_ = std::make_unique<SingleInstanceMarker>(kInstanceMarkerName);
+  if (instanceMarker_->AnotherInstanceRunning()) {
+    SurfaceRunningInstance(app::kTitle);
+    UnloadAll();
+  }
+
+  // The COM server, from here on (once this is the only copy): the per-user registration and the
+  // class object that every helper's creation reaches. Calls are served only where messages are
+  // processed, so they reach the program between its start-up steps at the earliest.
+  RegisterComServerForUser();
+  OfferComServer();
+
+  // 8. The browser gate.
+  if (!IEVersionSupported(gSystemInfo->IEVersion())) {
+    prompts_.Ask(BrowserGateMessage(), kBrowserGateTitle, PromptButtons::Ok, PromptIcon::Critical);
+    UnloadAll();
+  }
+
+  // 9-10. The alert window and the main window, loaded hidden.
+  mainWindow_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
+      instance_, values_, settings_, prompts_, shell_, clock_, keys_, *gErrorHandler,
+      [this](std::wstring_view message) { BroadcastToHelpers(message); },
+      [this](bool armed) {
+        VARIANT_BOOL on = armed ? VARIANT_TRUE : VARIANT_FALSE;
+        gPopUpIface->put_Blocking(&on);
+      }});
+  prompts_.SetOwner(mainWindow_->Window());
+  reportDialog_.SetOwner(mainWindow_->Window());
+  mainWindow_->Form_Load();
+
+  // 11. The blocking timer, last.
+  mainWindow_->EnablePopTimer();
+}
+
+void Program::ReportUnloadError() {
+  std::wstring text = L"Error In Tarnbeck Interface's UnloadAll Routine";
+  if (gErrorHandler) gErrorHandler->StringError(text);
+}
+
+void Program::BroadcastToHelpers(std::wstring_view message) {
+  if (!gEventMessenger) return;
+  const HRESULT hr = gEventMessenger->SendToAll(message);
+  if (FAILED(hr)) throw RuntimeError(hr, L"SendMessageToAll");
+}
+
+void Program::UnloadAll() {
+  // 1. "Terminating" to every registered helper.
+  WithErrorTrap([this] { BroadcastToHelpers(kTerminatingMessage); }, [this] { ReportUnloadError(); });
+  // 2. Every window of the program; the main window takes its tray icon with it.
+  WithErrorTrap(
+      [this] {
+        if (mainWindow_) mainWindow_->Form_Unload();
+        EnumThreadWindows(GetCurrentThreadId(), &DestroyThreadWindow, 0);
+      },
+      [this] { ReportUnloadError(); });
+  // 3. The messenger goes, and with it its hold on the helpers' objects.
+  gEventMessenger.Reset();
+  // 4. The process ends here, whatever objects or windows remain. The class object is withdrawn
+  // first, so that COM starts a new copy for the next helper instead of calling this one.
+  if (comServer_) comServer_->Withdraw();
+  ExitProcess(0);
+}
+
+HRESULT Program::OfferComServer() {
+  if (!comServer_) comServer_ = std::make_unique<PopUpIfaceServer>(static_cast<PopUpIfaceHost&>(*this));
+  return comServer_->Offer();
+}
+
+bool Program::RegisterComServerForUser() { return RegisterComServerUnder(HKEY_CURRENT_USER); }
+
+colEventMessenger& Program::EventMessenger() {
+  if (!gEventMessenger) gEventMessenger = colEventMessenger::Create(prompts_);
+  return *gEventMessenger.Get();
+}
+
+ProtectedSites* Program::ProtectedList() { return mainWindow_ ? &mainWindow_->Protected() : nullptr; }
+
+bool Program::ShowInterface(short) {
+  // The window has no tabs yet: every tab number shows it as the tray's "Show Dav Od Aveduze".
+  if (!mainWindow_) return false;
+  const HWND window = mainWindow_->Window();
+  ShowWindow(window, SW_SHOWNORMAL);
+  BringWindowToFront(window);
+  return IsWindowVisible(window) != FALSE;
+}
+
+HRESULT Program::InternalBrowser(IWebBrowser2** browser) {
+  // The main window's WebBrowser control; before the window has it (or after it unloaded) the
+  // helper gets E_NOINTERFACE.
+  IWebBrowser2* wb1 = mainWindow_ ? mainWindow_->WB1() : nullptr;
+  *browser = wb1;
+  if (!wb1) return E_NOINTERFACE;
+  wb1->AddRef();
+  return S_OK;
+}
+
+}  // namespace dav

@@ -1,0 +1,84 @@
+#pragma once
+// The running program: its program-wide objects, start-up (Main) and the end (UnloadAll).
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <memory>
+#include <optional>
+
+#include "helperlink/com/EventMessenger.h"
+#include "helperlink/com/PopUpIface.h"
+#include "helperlink/com/PopUpIfaceHost.h"
+#include "helperlink/com/PopUpIfaceServer.h"
+#include "platform/win32/Win32Platform.h"
+#include "settings/ProgramValues.h"
+#include "app/SingleInstance.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistrySettingsStore.h"
+#include "support/errors/AnsiTextAppender.h"
+#include "support/errors/ErrorHandler.h"
+#include "support/errors/WebSubmitDialog.h"
+#include "support/sysinfo/SystemInfo.h"
+#include "ui/main/MainWindow.h"
+
+namespace dav {
+
+class Program final : private PopUpIfaceHost {
+ public:
+  explicit Program(HINSTANCE instance);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Start-up, step by step. True when the program goes on running on its windows; false when
+  // start-up stopped before the main window was loaded (the process then has nothing to show).
+  bool Main();
+
+  // Tells every registered helper that the program is going away, closes every window of the
+  // program and ends the process, whatever fails on the way.
+  [[noreturn]] void UnloadAll();
+
+  // The COM server: the class object offered for every helper and the per-user registration, both
+  // at every start (also when the user started the program: otherwise a helper's creation would
+  // start a second copy, which the one-copy rule ends).
+  HRESULT OfferComServer();
+  bool RegisterComServerForUser();
+
+  frmDavodAveduze* MainWindow() const { return mainWindow_.get(); }
+
+ private:
+  void RunStartUpSteps();
+  void ReportUnloadError();
+  void BroadcastToHelpers(std::wstring_view message);
+
+  // What the interface objects need from the program.
+  colEventMessenger& EventMessenger() override;
+  ProgramValues& Values() override { return values_; }
+  AppSettings& Settings() override { return settings_; }
+  Prompts& UserPrompts() override { return prompts_; }
+  ProtectedSites* ProtectedList() override;
+  bool ShowInterface(short iTabToShow) override;
+  HRESULT InternalBrowser(IWebBrowser2** browser) override;
+  void QuitProgram() override { UnloadAll(); }
+
+  HINSTANCE instance_;
+  Win32Clock clock_;
+  Win32KeyState keys_;
+  Win32Prompts prompts_;
+  Win32Shell shell_;
+  RegistrySettingsStore store_;
+  AppSettings settings_;
+  ProgramValues values_;
+
+  frmWebSubmit reportDialog_;
+  AnsiTextAppender errorLog_;
+  std::unique_ptr<cErrorHandler> gErrorHandler;
+  Microsoft::WRL::ComPtr<cPopUpIface> gPopUpIface;
+  Microsoft::WRL::ComPtr<colEventMessenger> gEventMessenger;
+  std::optional<cSystemInfo> gSystemInfo;
+  std::unique_ptr<PopUpIfaceServer> comServer_;
+  std::unique_ptr<SingleInstanceMarker> instanceMarker_;
+  std::unique_ptr<frmDavodAveduze> mainWindow_;
+};
+
+}  // namespace dav

@@ -1,0 +1,39 @@
+// The program's entry point: start-up, then the message loop that the program lives in.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include "helperlink/com/ServerCommandLine.h"
+#include "helperlink/com/ServerRegistration.h"
+#include "app/Program.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  // Only the COM server's switches are read. "/RegServer" and "/UnregServer" change the machine-wide
+  // registration and end; "-Embedding" (a start by COM) and the start-with-Windows entry's
+  // " RunAtStartUp" start the program as usual.
+  switch (dav::ServerCommandFromCommandLine(commandLine ? commandLine : L"")) {
+    case dav::ServerCommand::Register:
+      return dav::RegisterComServerUnder(HKEY_LOCAL_MACHINE) ? 0 : 1;
+    case dav::ServerCommand::Unregister:
+      return dav::UnregisterComServerUnder(HKEY_LOCAL_MACHINE) ? 0 : 1;
+    case dav::ServerCommand::Run:
+      break;
+  }
+
+  if (FAILED(OleInitialize(nullptr))) return 1;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  static dav::Program program(instance);
+  if (!program.Main()) {
+    OleUninitialize();
+    return 1;
+  }
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  program.UnloadAll();
+}
