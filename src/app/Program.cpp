@@ -125,8 +125,7 @@ void Program::BroadcastToHelpers(std::wstring_view message) {
 }
 
 void Program::UnloadAll() {
-  // 1. "Terminating" to every registered helper.
-  WithErrorTrap([this] { BroadcastToHelpers(kTerminatingMessage); }, [this] { ReportUnloadError(); });
+  AnnounceTermination();
   // 2. Every window of the program; the main window takes its tray icon with it.
   WithErrorTrap(
       [this] {
@@ -136,10 +135,26 @@ void Program::UnloadAll() {
       [this] { ReportUnloadError(); });
   // 3. The messenger goes, and with it its hold on the helpers' objects.
   gEventMessenger.Reset();
-  // 4. The process ends here, whatever objects or windows remain. The class object is withdrawn
-  // first, so that COM starts a new copy for the next helper instead of calling this one.
-  if (comServer_) comServer_->Withdraw();
+  // 4. The process ends here, whatever objects or windows remain.
   ExitProcess(0);
+}
+
+void Program::AnnounceTermination() {
+  if (terminationAnnounced_) return;
+  terminationAnnounced_ = true;
+  // The class object goes first, so that a helper that reconnects on "Terminating" reaches a new
+  // copy of the program (COM starts one) instead of this ending one.
+  if (comServer_) comServer_->Withdraw();
+  // 1. "Terminating" to every registered helper.
+  WithErrorTrap([this] { BroadcastToHelpers(kTerminatingMessage); }, [this] { ReportUnloadError(); });
+}
+
+void Program::QuitProgram() {
+  // Every helper, the caller included, hears "Terminating" during the call; the caller then gets
+  // its result, and the message loop ends the program right after (UnloadAll, which does not
+  // announce a second time).
+  AnnounceTermination();
+  PostQuitMessage(0);
 }
 
 HRESULT Program::OfferComServer() {

@@ -50,6 +50,8 @@ class Program final : private PopUpIfaceHost {
   void RunStartUpSteps();
   void ReportUnloadError();
   void BroadcastToHelpers(std::wstring_view message);
+  // The first steps of the end, once: the class object withdrawn, then "Terminating" broadcast.
+  void AnnounceTermination();
 
   // What the interface objects need from the program.
   colEventMessenger& EventMessenger() override;
@@ -59,7 +61,7 @@ class Program final : private PopUpIfaceHost {
   ProtectedSites* ProtectedList() override;
   bool ShowInterface(short iTabToShow) override;
   HRESULT InternalBrowser(IWebBrowser2** browser) override;
-  void QuitProgram() override { UnloadAll(); }
+  void QuitProgram() override;
 
   HINSTANCE instance_;
   Win32Clock clock_;
@@ -79,6 +81,7 @@ class Program final : private PopUpIfaceHost {
   std::unique_ptr<PopUpIfaceServer> comServer_;
   std::unique_ptr<SingleInstanceMarker> instanceMarker_;
   std::unique_ptr<frmDavodAveduze> mainWindow_;
+  bool terminationAnnounced_ = false;
 };
 
 }  // namespace dav

@@ -29,7 +29,8 @@ class PopUpIfaceHost {
   virtual bool ShowInterface(short iTabToShow) = 0;
   // The internal browser control's IWebBrowser2; a failure result when there is none.
   virtual HRESULT InternalBrowser(IWebBrowser2** browser) = 0;
-  // UnloadAll: tells the helpers, closes every window, ends the process.
+  // The end of the program at a helper's request: every helper hears "Terminating" before this
+  // returns; the process ends once the calling helper has its result.
   virtual void QuitProgram() = 0;
 };
 

@@ -245,9 +245,11 @@ TEST_F(HelperLinkEndToEnd, QuitProgramDeliversTerminatingToTheOtherHelpersBefore
   EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }));
 
   HelperClient& quitter = Connect();
-  quitter.QuitProgram();  // the program ends inside the call: any result
+  // The caller hears Terminating during its call, gets its (Empty) result, and the program ends
+  // right after.
+  EXPECT_EQ(quitter.QuitProgram(), S_OK);
+  EXPECT_EQ(quitter.Events().terminating, 1);
   EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(terminating, 0) == WAIT_OBJECT_0; }));
-  EXPECT_TRUE(WaitUntil([&] { return quitter.Events().terminating == 1; }));
   EXPECT_TRUE(program_.WaitForExit(30000));
   EXPECT_EQ(ReadProgramSetting(L"Active"), L"True");
 
@@ -256,6 +258,28 @@ TEST_F(HelperLinkEndToEnd, QuitProgramDeliversTerminatingToTheOtherHelpersBefore
   CloseHandle(listenerProcess.hProcess);
   CloseHandle(ready);
   CloseHandle(terminating);
+}
+
+TEST_F(HelperLinkEndToEnd, AHelperThatReconnectsOnTerminatingDoesNotReachTheEndingProgram) {
+  StartProgram();
+  HelperClient& quitter = Connect();
+  // Without the machine's registration a new object can come only from a running program's class
+  // object: the ending program must have withdrawn its own before it announced its end.
+  RunProgramSwitch(L"/UnregServer");
+  HRESULT reconnected = E_PENDING;
+  quitter.Events().onEvent = [&](DISPID event) {
+    if (event != 1) return;
+    Microsoft::WRL::ComPtr<_cPopUpIface> again;
+    reconnected = CoCreateInstance(CLSID_cPopUpIface, nullptr, CLSCTX_LOCAL_SERVER, IID__cPopUpIface,
+                                   reinterpret_cast<void**>(again.GetAddressOf()));
+  };
+  EXPECT_EQ(quitter.QuitProgram(), S_OK);
+  EXPECT_EQ(quitter.Events().terminating, 1);
+  // No class object and no registration: the class is unknown (the ending program's class object
+  // would have been reached instead).
+  EXPECT_EQ(reconnected, REGDB_E_CLASSNOTREG);
+  EXPECT_TRUE(program_.WaitForExit(30000));
+  RunProgramSwitch(L"/RegServer");  // as the fixture expects it
 }
 
 TEST_F(HelperLinkEndToEnd, AHelpersCreationStartsTheProgramWhenItIsNotRunning) {
