@@ -71,7 +71,7 @@ void Program::RunStartUpSteps() {
   // messenger of its own making; gEventMessenger then starts empty, so that the helpers' objects
   // are the only registered ones, numbered from "k1".
   gPopUpIface = cPopUpIface::Create(*this);
-  gEventMessenger = colEventMessenger::Create(prompts_);
+  gEventMessenger = colEventMessenger::Create(prompts_, gErrorHandler.get());
   gSystemInfo.emplace(MakeWin32SystemInfo());
 
   // 6. The data folder.
@@ -165,7 +165,7 @@ HRESULT Program::OfferComServer() {
 bool Program::RegisterComServerForUser() { return RegisterComServerUnder(HKEY_CURRENT_USER); }
 
 colEventMessenger& Program::EventMessenger() {
-  if (!gEventMessenger) gEventMessenger = colEventMessenger::Create(prompts_);
+  if (!gEventMessenger) gEventMessenger = colEventMessenger::Create(prompts_, gErrorHandler.get());
   return *gEventMessenger.Get();
 }
 

@@ -58,6 +58,7 @@ class Program final : private PopUpIfaceHost {
   ProgramValues& Values() override { return values_; }
   AppSettings& Settings() override { return settings_; }
   Prompts& UserPrompts() override { return prompts_; }
+  ErrorReporter* Errors() override { return gErrorHandler.get(); }
   ProtectedSites* ProtectedList() override;
   bool ShowInterface(short iTabToShow) override;
   HRESULT InternalBrowser(IWebBrowser2** browser) override;

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "helperlink/com/ComTypeLibrary.h"
+#include "helperlink/com/ComMethodTrap.h"
 #include "helperlink/com/HelperMessages.h"
 #include "settings/AppInfo.h"
 
@@ -21,26 +21,11 @@ constexpr IID kIID_OwnMessenger = {0x4f084542, 0xdb92, 0x4d1e, {0xa0, 0x85, 0x55
 constexpr wchar_t kInvalidCallDescription[] = L"Invalid procedure call or argument";
 
 // An enumerator over a snapshot of the members, as VT_DISPATCH variants.
-class MemberEnumerator final : public IEnumVARIANT {
+class MemberEnumerator final : public ComObject<IEnumVARIANT> {
  public:
   MemberEnumerator(std::vector<colEventMessenger::Member> members, ULONG position)
       : members_(std::move(members)), position_(position) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IEnumVARIANT) {
-      *object = static_cast<IEnumVARIANT*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   STDMETHODIMP Next(ULONG wanted, VARIANT* items, ULONG* fetched) override {
     ULONG given = 0;
     while (given < wanted && position_ < members_.size()) {
@@ -71,16 +56,19 @@ class MemberEnumerator final : public IEnumVARIANT {
   }
 
  private:
-  ULONG references_ = 1;
+  void* InterfaceFor(REFIID iid) override {
+    return iid == IID_IUnknown || iid == IID_IEnumVARIANT ? static_cast<IEnumVARIANT*>(this) : nullptr;
+  }
+
   std::vector<colEventMessenger::Member> members_;
   ULONG position_;
 };
 
 }  // namespace
 
-Microsoft::WRL::ComPtr<colEventMessenger> colEventMessenger::Create(Prompts& prompts) {
+Microsoft::WRL::ComPtr<colEventMessenger> colEventMessenger::Create(Prompts& prompts, ErrorReporter* errors) {
   Microsoft::WRL::ComPtr<colEventMessenger> created;
-  created.Attach(new colEventMessenger(prompts));
+  created.Attach(new colEventMessenger(prompts, errors));
   return created;
 }
 
@@ -155,47 +143,9 @@ HRESULT colEventMessenger::Lookup(const VARIANT* vntIndexKey, std::size_t& posit
   return S_OK;
 }
 
-// IUnknown
-
-STDMETHODIMP colEventMessenger::QueryInterface(REFIID iid, void** object) {
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__colEventMessenger ||
-      iid == kIID_OwnMessenger) {
-    *object = static_cast<_colEventMessenger*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) colEventMessenger::AddRef() { return ++references_; }
-
-STDMETHODIMP_(ULONG) colEventMessenger::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
-// IDispatch
-
-STDMETHODIMP colEventMessenger::GetTypeInfoCount(UINT* count) {
-  *count = 1;
-  return S_OK;
-}
-
-STDMETHODIMP colEventMessenger::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (index != 0) return DISP_E_BADINDEX;
-  return ProgramTypeInfo(IID__colEventMessenger, info);
-}
-
-STDMETHODIMP colEventMessenger::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-  return DispatchGetIDsOfNames(IID__colEventMessenger, names, count, ids);
-}
-
-STDMETHODIMP colEventMessenger::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                                       VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  return DispatchInvoke(IID__colEventMessenger, static_cast<_colEventMessenger*>(this), member, flags,
-                        params, result, exception, argumentError);
+void* colEventMessenger::InterfaceFor(REFIID iid) {
+  if (iid == kIID_OwnMessenger) return static_cast<_colEventMessenger*>(this);
+  return DualInterfaceFor(iid);
 }
 
 // _colEventMessenger
@@ -208,58 +158,68 @@ STDMETHODIMP colEventMessenger::get_mCol(IDispatch** result) {
 }
 
 STDMETHODIMP colEventMessenger::putref_mCol(IDispatch* collection) {
-  if (!collection) return kInvalidCallOrArgument;
-  Microsoft::WRL::ComPtr<IUnknown> own;
-  if (FAILED(collection->QueryInterface(kIID_OwnMessenger, reinterpret_cast<void**>(own.GetAddressOf())))) {
-    return kInvalidCallOrArgument;
-  }
-  auto* other = static_cast<colEventMessenger*>(static_cast<_colEventMessenger*>(own.Get()));
-  auto entries = other->mCol_.Entries();
-  mCol_.ReplaceWith(std::move(entries));
-  return S_OK;
+  return TrapComMethod(errors_, L"Error in colEventMessenger.mCol", [&]() -> HRESULT {
+    if (!collection) return kInvalidCallOrArgument;
+    Microsoft::WRL::ComPtr<IUnknown> own;
+    if (FAILED(collection->QueryInterface(kIID_OwnMessenger, reinterpret_cast<void**>(own.GetAddressOf())))) {
+      return kInvalidCallOrArgument;
+    }
+    auto* other = static_cast<colEventMessenger*>(static_cast<_colEventMessenger*>(own.Get()));
+    auto entries = other->mCol_.Entries();
+    mCol_.ReplaceWith(std::move(entries));
+    return S_OK;
+  });
 }
 
 STDMETHODIMP colEventMessenger::RegisterObj(_cPopUpIface** anObj, BSTR* result) {
-  if (!anObj || !result) return E_POINTER;
-  std::wstring key;
-  const HRESULT hr = Register(*anObj, key);
-  if (FAILED(hr)) return hr;
-  *result = SysAllocString(key.c_str());
-  return S_OK;
+  return TrapComMethod(errors_, L"Error in colEventMessenger.RegisterObj", [&]() -> HRESULT {
+    if (!anObj || !result) return E_POINTER;
+    std::wstring key;
+    const HRESULT hr = Register(*anObj, key);
+    if (FAILED(hr)) return hr;
+    *result = SysAllocString(key.c_str());
+    return S_OK;
+  });
 }
 
 STDMETHODIMP colEventMessenger::UnRegisterObj(VARIANT* sID, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  std::wstring key;
-  if (sID) {
-    VARIANT text;
-    VariantInit(&text);
-    if (SUCCEEDED(VariantChangeType(&text, sID, VARIANT_NOUSEROVERRIDE, VT_BSTR)) && text.bstrVal) {
-      key.assign(text.bstrVal, SysStringLen(text.bstrVal));
+  return TrapComMethod(errors_, L"Error in colEventMessenger.UnRegisterObj", [&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    std::wstring key;
+    if (sID) {
+      VARIANT text;
+      VariantInit(&text);
+      if (SUCCEEDED(VariantChangeType(&text, sID, VARIANT_NOUSEROVERRIDE, VT_BSTR)) && text.bstrVal) {
+        key.assign(text.bstrVal, SysStringLen(text.bstrVal));
+      }
+      VariantClear(&text);
     }
-    VariantClear(&text);
-  }
-  Unregister(key);
-  *result = VARIANT_TRUE;
-  return S_OK;
+    Unregister(key);
+    *result = VARIANT_TRUE;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP colEventMessenger::SendMessageToAll(BSTR* sEvent, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  *result = VARIANT_FALSE;
-  const std::wstring text = (sEvent && *sEvent) ? std::wstring(*sEvent, SysStringLen(*sEvent)) : L"";
-  return SendToAll(text);
+  return TrapComMethod(errors_, L"Error in colEventMessenger.SendMessageToAll", [&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    *result = VARIANT_FALSE;
+    const std::wstring text = (sEvent && *sEvent) ? std::wstring(*sEvent, SysStringLen(*sEvent)) : L"";
+    return SendToAll(text);
+  });
 }
 
 STDMETHODIMP colEventMessenger::get_Item(VARIANT* vntIndexKey, _cPopUpIface** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  std::size_t position = 0;
-  const HRESULT hr = Lookup(vntIndexKey, position);
-  if (FAILED(hr)) return hr;
-  *result = mCol_.At(position)->Get();
-  (*result)->AddRef();
-  return S_OK;
+  return TrapComMethod(errors_, L"Error in colEventMessenger.Item", [&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    *result = nullptr;
+    std::size_t position = 0;
+    const HRESULT hr = Lookup(vntIndexKey, position);
+    if (FAILED(hr)) return hr;
+    *result = mCol_.At(position)->Get();
+    (*result)->AddRef();
+    return S_OK;
+  });
 }
 
 STDMETHODIMP colEventMessenger::get_Count(LONG* result) {
@@ -269,19 +229,23 @@ STDMETHODIMP colEventMessenger::get_Count(LONG* result) {
 }
 
 STDMETHODIMP colEventMessenger::Remove(VARIANT* vntIndexKey) {
-  std::size_t position = 0;
-  const HRESULT hr = Lookup(vntIndexKey, position);
-  if (FAILED(hr)) return hr;
-  mCol_.RemoveAt(position);
-  return S_OK;
+  return TrapComMethod(errors_, L"Error in colEventMessenger.Remove", [&]() -> HRESULT {
+    std::size_t position = 0;
+    const HRESULT hr = Lookup(vntIndexKey, position);
+    if (FAILED(hr)) return hr;
+    mCol_.RemoveAt(position);
+    return S_OK;
+  });
 }
 
 STDMETHODIMP colEventMessenger::get_NewEnum(IUnknown** result) {
-  if (!result) return E_POINTER;
-  std::vector<Member> members;
-  for (const auto& entry : mCol_.Entries()) members.push_back(entry.member);
-  *result = new (std::nothrow) MemberEnumerator(std::move(members), 0);
-  return *result ? S_OK : E_OUTOFMEMORY;
+  return TrapComMethod(errors_, L"Error in colEventMessenger.NewEnum", [&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    std::vector<Member> members;
+    for (const auto& entry : mCol_.Entries()) members.push_back(entry.member);
+    *result = new (std::nothrow) MemberEnumerator(std::move(members), 0);
+    return *result ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 }  // namespace dav

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "DavOdAveduze_h.h"
+#include "helperlink/com/DualObject.h"
 #include "helperlink/com/KeyedMembers.h"
 #include "helperlink/com/RegistrationKeys.h"
 #include "platform/Prompts.h"
+#include "support/errors/ErrorReporter.h"
 
 namespace dav {
 
@@ -19,12 +21,13 @@ inline constexpr HRESULT kKeyInUse = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTR
 inline constexpr HRESULT kInvalidCallOrArgument = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5);
 inline constexpr HRESULT kSubscriptOutOfRange = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 9);
 
-class colEventMessenger final : public _colEventMessenger {
+class colEventMessenger final : public DualObject<_colEventMessenger, IID__colEventMessenger> {
  public:
   using Member = Microsoft::WRL::ComPtr<_cPopUpIface>;
 
-  // A new, empty messenger (counter 0). Prompts shows the unregister error box.
-  static Microsoft::WRL::ComPtr<colEventMessenger> Create(Prompts& prompts);
+  // A new, empty messenger (counter 0). Prompts shows the unregister error box; the members' error
+  // traps report to `errors` (null: nothing reported, the caller still gets a failure result).
+  static Microsoft::WRL::ComPtr<colEventMessenger> Create(Prompts& prompts, ErrorReporter* errors = nullptr);
 
   // The program's own side of the members below.
   HRESULT Register(_cPopUpIface* anObj, std::wstring& key);
@@ -32,17 +35,7 @@ class colEventMessenger final : public _colEventMessenger {
   HRESULT SendToAll(std::wstring_view sEvent);
   const KeyedMembers<Member>& Members() const { return mCol_; }
 
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-  // IDispatch
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO* exception, UINT* argumentError) override;
-  // _colEventMessenger
+  // _colEventMessenger; each member traps its own errors
   STDMETHODIMP get_mCol(IDispatch** result) override;
   STDMETHODIMP putref_mCol(IDispatch* collection) override;
   STDMETHODIMP RegisterObj(_cPopUpIface** anObj, BSTR* result) override;
@@ -54,13 +47,14 @@ class colEventMessenger final : public _colEventMessenger {
   STDMETHODIMP get_NewEnum(IUnknown** result) override;
 
  private:
-  explicit colEventMessenger(Prompts& prompts) : prompts_(prompts) {}
-  ~colEventMessenger() = default;
+  colEventMessenger(Prompts& prompts, ErrorReporter* errors) : prompts_(prompts), errors_(errors) {}
+  ~colEventMessenger() override = default;
+  void* InterfaceFor(REFIID iid) override;
   // The member a position (a number) or a key (a text) names, or the collection's error.
   HRESULT Lookup(const VARIANT* vntIndexKey, std::size_t& position) const;
 
-  ULONG references_ = 1;
   Prompts& prompts_;
+  ErrorReporter* errors_;
   KeyedMembers<Member> mCol_;
   RegistrationKeys keys_;
 };

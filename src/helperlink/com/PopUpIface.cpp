@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include "helperlink/com/ComMethodTrap.h"
 #include "helperlink/com/ComTypeLibrary.h"
 #include "helperlink/com/HelperMessages.h"
 #include "helperlink/com/HelperRequests.h"
@@ -40,51 +41,16 @@ Microsoft::WRL::ComPtr<cPopUpIface> cPopUpIface::Create(PopUpIfaceHost& host) {
   return created;
 }
 
-// IUnknown
-
-STDMETHODIMP cPopUpIface::QueryInterface(REFIID iid, void** object) {
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__cPopUpIface) {
-    *object = static_cast<_cPopUpIface*>(this);
-  } else if (iid == IID_IConnectionPointContainer) {
-    *object = static_cast<IConnectionPointContainer*>(this);
-  } else if (iid == IID_IProvideClassInfo) {
-    *object = static_cast<IProvideClassInfo*>(this);
-  } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+void* cPopUpIface::InterfaceFor(REFIID iid) {
+  if (void* dual = DualInterfaceFor(iid)) return dual;
+  if (iid == IID_IConnectionPointContainer) return static_cast<IConnectionPointContainer*>(this);
+  if (iid == IID_IProvideClassInfo) return static_cast<IProvideClassInfo*>(this);
+  return nullptr;
 }
 
-STDMETHODIMP_(ULONG) cPopUpIface::AddRef() { return ++references_; }
-
-STDMETHODIMP_(ULONG) cPopUpIface::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
-// IDispatch
-
-STDMETHODIMP cPopUpIface::GetTypeInfoCount(UINT* count) {
-  *count = 1;
-  return S_OK;
-}
-
-STDMETHODIMP cPopUpIface::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (index != 0) return DISP_E_BADINDEX;
-  return ProgramTypeInfo(IID__cPopUpIface, info);
-}
-
-STDMETHODIMP cPopUpIface::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-  return DispatchGetIDsOfNames(IID__cPopUpIface, names, count, ids);
-}
-
-STDMETHODIMP cPopUpIface::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  return DispatchInvoke(IID__cPopUpIface, static_cast<_cPopUpIface*>(this), member, flags, params,
-                        result, exception, argumentError);
+template <typename Body>
+HRESULT cPopUpIface::Trapped(std::wstring_view member, Body&& body) {
+  return TrapComMethod(host_.Errors(), member, std::forward<Body>(body));
 }
 
 // _cPopUpIface
@@ -92,18 +58,20 @@ STDMETHODIMP cPopUpIface::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPA
 STDMETHODIMP cPopUpIface::get_WhoOwnsMe(BSTR* result) {
   if (!result) return E_POINTER;
   *result = SysAllocStringLen(owner_.data(), static_cast<UINT>(owner_.size()));
-  return S_OK;
+  return *result || owner_.empty() ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP cPopUpIface::put_WhoOwnsMe(BSTR* sOwner) {
-  owner_ = sOwner ? TextOf(*sOwner) : L"";
-  return S_OK;
+  return Trapped(L"Error in cPopUpIface.WhoOwnsMe", [&] {
+    owner_ = sOwner ? TextOf(*sOwner) : L"";
+    return S_OK;
+  });
 }
 
 STDMETHODIMP cPopUpIface::get_sID(BSTR* result) {
   if (!result) return E_POINTER;
   *result = SysAllocStringLen(sID_.data(), static_cast<UINT>(sID_.size()));
-  return S_OK;
+  return *result || sID_.empty() ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP cPopUpIface::get_Blocking(VARIANT_BOOL* result) {
@@ -114,23 +82,31 @@ STDMETHODIMP cPopUpIface::get_Blocking(VARIANT_BOOL* result) {
 
 STDMETHODIMP cPopUpIface::put_Blocking(VARIANT_BOOL* bOn) {
   if (!bOn) return E_POINTER;
-  HRESULT failure = S_OK;
-  PutBlocking(*bOn != VARIANT_FALSE, host_.Values(), host_.Settings(),
-              [&](std::wstring_view message) { failure = host_.EventMessenger().SendToAll(message); });
-  return failure;
+  return Trapped(L"Error in cPopUpIface.Blocking", [&] {
+    HRESULT failure = S_OK;
+    PutBlocking(*bOn != VARIANT_FALSE, host_.Values(), host_.Settings(),
+                [&](std::wstring_view message) { failure = host_.EventMessenger().SendToAll(message); });
+    return failure;
+  });
 }
 
 STDMETHODIMP cPopUpIface::SendMessage(BSTR* sMessage, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
-  const auto event = EventForMessage(sMessage ? TextOf(*sMessage) : L"");
-  *result = Bool(!event || events_.Raise(static_cast<DISPID>(*event)));
-  return S_OK;
+  // A failure while raising the event is the False answer, not an error of the call.
+  *result = VARIANT_FALSE;
+  return Trapped(L"Error in cPopUpIface.SendMessage", [&] {
+    const auto event = EventForMessage(sMessage ? TextOf(*sMessage) : L"");
+    *result = Bool(!event || events_.Raise(static_cast<DISPID>(*event)));
+    return S_OK;
+  });
 }
 
 STDMETHODIMP cPopUpIface::UnRegisterMe(VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
-  *result = Bool(host_.EventMessenger().Unregister(sID_));
-  return S_OK;
+  return Trapped(L"Error in cPopUpIface.UnRegisterMe", [&] {
+    *result = Bool(host_.EventMessenger().Unregister(sID_));
+    return S_OK;
+  });
 }
 
 STDMETHODIMP cPopUpIface::put_PlaySounds(VARIANT_BOOL vData) {
@@ -146,41 +122,49 @@ STDMETHODIMP cPopUpIface::get_PlaySounds(VARIANT_BOOL* result) {
 
 STDMETHODIMP cPopUpIface::ShowInterface(short* iTabToShow, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
-  *result = Bool(host_.ShowInterface(iTabToShow ? *iTabToShow : 0));
-  return S_OK;
+  return Trapped(L"Error in cPopUpIface.ShowInterface", [&] {
+    *result = Bool(host_.ShowInterface(iTabToShow ? *iTabToShow : 0));
+    return S_OK;
+  });
 }
 
 STDMETHODIMP cPopUpIface::AddToProtectedSites(BSTR* sURL, VARIANT_BOOL* result) {
   if (!sURL || !result) return E_POINTER;
-  ProtectedSites* sites = host_.ProtectedList();
-  if (!sites) return E_UNEXPECTED;
-  std::wstring site = TextOf(*sURL);
-  const bool added = dav::AddToProtectedSites(site, *sites, host_.UserPrompts(), app::kTitle);
-  BSTR siteName = SysAllocStringLen(site.data(), static_cast<UINT>(site.size()));
-  if (!siteName) return E_OUTOFMEMORY;
-  SysFreeString(*sURL);
-  *sURL = siteName;
-  *result = Bool(added);
-  return S_OK;
+  return Trapped(L"Error in cPopUpIface.AddToProtectedSites", [&]() -> HRESULT {
+    ProtectedSites* sites = host_.ProtectedList();
+    if (!sites) return E_UNEXPECTED;
+    std::wstring site = TextOf(*sURL);
+    const bool added = dav::AddToProtectedSites(site, *sites, host_.UserPrompts(), app::kTitle);
+    BSTR siteName = SysAllocStringLen(site.data(), static_cast<UINT>(site.size()));
+    if (!siteName) return E_OUTOFMEMORY;
+    SysFreeString(*sURL);
+    *sURL = siteName;
+    *result = Bool(added);
+    return S_OK;
+  });
 }
 
 STDMETHODIMP cPopUpIface::get_InternalBrowser(IWebBrowser2** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  return host_.InternalBrowser(result);
+  return Trapped(L"Error in cPopUpIface.InternalBrowser", [&] { return host_.InternalBrowser(result); });
 }
 
 STDMETHODIMP cPopUpIface::QuitProgram(VARIANT* result) {
   if (result) VariantInit(result);
-  host_.QuitProgram();
-  return S_OK;
+  return Trapped(L"Error in cPopUpIface.QuitProgram", [&] {
+    host_.QuitProgram();
+    return S_OK;
+  });
 }
 
 STDMETHODIMP cPopUpIface::IsSiteProtected(BSTR* sURL, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
-  const ProtectedSites* sites = host_.ProtectedList();
-  *result = Bool(sites && sURL && dav::IsSiteProtected(TextOf(*sURL), *sites));
-  return S_OK;
+  return Trapped(L"Error in cPopUpIface.IsSiteProtected", [&] {
+    const ProtectedSites* sites = host_.ProtectedList();
+    *result = Bool(sites && sURL && dav::IsSiteProtected(TextOf(*sURL), *sites));
+    return S_OK;
+  });
 }
 
 // IConnectionPointContainer
@@ -236,14 +220,18 @@ STDMETHODIMP cPopUpIface::EventPoint::GetConnectionPointContainer(IConnectionPoi
 
 STDMETHODIMP cPopUpIface::EventPoint::Advise(IUnknown* sink, DWORD* cookie) {
   if (!sink || !cookie) return E_POINTER;
+  *cookie = 0;
+  return owner_.Trapped(L"Error in cPopUpIface.Advise", [&] { return Connect(sink, *cookie); });
+}
+
+HRESULT cPopUpIface::EventPoint::Connect(IUnknown* sink, DWORD& cookie) {
   Microsoft::WRL::ComPtr<IDispatch> events;
   if (FAILED(sink->QueryInterface(DIID___cPopUpIface, reinterpret_cast<void**>(events.GetAddressOf()))) &&
       FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(events.GetAddressOf())))) {
-    *cookie = 0;
     return CONNECT_E_CANNOTCONNECT;
   }
-  *cookie = nextCookie_++;
-  sinks_.emplace_back(*cookie, std::move(events));
+  sinks_.emplace_back(nextCookie_, std::move(events));
+  cookie = nextCookie_++;
   return S_OK;
 }
 

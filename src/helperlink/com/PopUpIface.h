@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "DavOdAveduze_h.h"
+#include "helperlink/com/DualObject.h"
 #include "helperlink/com/EventMessenger.h"
 #include "helperlink/com/PopUpIfaceHost.h"
 
 namespace dav {
 
-class cPopUpIface final : public _cPopUpIface, public IConnectionPointContainer, public IProvideClassInfo {
+class cPopUpIface final
+    : public DualObject<_cPopUpIface, IID__cPopUpIface, IConnectionPointContainer, IProvideClassInfo> {
  public:
   // Creation in order: the messenger (made first when missing) is kept, the object registers
   // there and gets its sID (empty when that fails), then pending window messages are processed.
@@ -25,17 +27,7 @@ class cPopUpIface final : public _cPopUpIface, public IConnectionPointContainer,
 
   const std::wstring& Id() const { return sID_; }
 
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-  // IDispatch
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-  STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO* exception, UINT* argumentError) override;
-  // _cPopUpIface
+  // _cPopUpIface; each member traps its own errors (reported once, a failure result to the caller)
   STDMETHODIMP get_WhoOwnsMe(BSTR* result) override;
   STDMETHODIMP put_WhoOwnsMe(BSTR* sOwner) override;
   STDMETHODIMP get_sID(BSTR* result) override;
@@ -74,15 +66,20 @@ class cPopUpIface final : public _cPopUpIface, public IConnectionPointContainer,
     bool Raise(DISPID event);
 
    private:
+    HRESULT Connect(IUnknown* sink, DWORD& cookie);
     cPopUpIface& owner_;
     std::vector<std::pair<DWORD, Microsoft::WRL::ComPtr<IDispatch>>> sinks_;
     DWORD nextCookie_ = 1;
   };
 
   explicit cPopUpIface(PopUpIfaceHost& host) : host_(host), events_(*this) {}
-  ~cPopUpIface() = default;
+  ~cPopUpIface() override = default;
 
-  ULONG references_ = 1;
+  void* InterfaceFor(REFIID iid) override;
+  // Runs a member's body inside its error trap.
+  template <typename Body>
+  HRESULT Trapped(std::wstring_view member, Body&& body);
+
   PopUpIfaceHost& host_;
   EventPoint events_;
   std::wstring owner_;

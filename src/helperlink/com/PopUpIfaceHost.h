@@ -6,6 +6,7 @@
 
 #include "helperlink/protected/ProtectedSites.h"
 #include "platform/Prompts.h"
+#include "support/errors/ErrorReporter.h"
 #include "settings/ProgramValues.h"
 #include "settings/AppSettings.h"
 
@@ -22,6 +23,8 @@ class PopUpIfaceHost {
   virtual ProgramValues& Values() = 0;
   virtual AppSettings& Settings() = 0;
   virtual Prompts& UserPrompts() = 0;
+  // Where the members' error traps report (the program's error handler); null reports nothing.
+  virtual ErrorReporter* Errors() = 0;
   // The protected list; null while the main window has not loaded it.
   virtual ProtectedSites* ProtectedList() = 0;
   // Shows the main window (loading it first when needed) on tab iTabToShow and brings it in front

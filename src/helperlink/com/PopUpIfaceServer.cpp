@@ -1,41 +1,37 @@
 #include "helperlink/com/PopUpIfaceServer.h"
 
+#include "helperlink/com/ComMethodTrap.h"
 #include "helperlink/com/PopUpIface.h"
+#include "platform/win32/ComObject.h"
 
 namespace dav {
 
 namespace {
 
-class PopUpIfaceFactory final : public IClassFactory {
+class PopUpIfaceFactory final : public ComObject<IClassFactory> {
  public:
   explicit PopUpIfaceFactory(PopUpIfaceHost& host) : host_(host) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    return cPopUpIface::Create(host_)->QueryInterface(iid, object);
+    return TrapComMethod(host_.Errors(), L"Error in cPopUpIface's class factory", [&] {
+      const auto created = cPopUpIface::Create(host_);
+      const HRESULT hr = created->QueryInterface(iid, object);
+      // An object its client never gets must not stay registered (and receive broadcasts).
+      if (FAILED(hr) && !created->Id().empty()) host_.EventMessenger().Unregister(created->Id());
+      return hr;
+    });
   }
   // The program lives on its windows; clients cannot keep it running or end it this way.
   STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 
  private:
-  ULONG references_ = 1;
+  void* InterfaceFor(REFIID iid) override {
+    return iid == IID_IUnknown || iid == IID_IClassFactory ? static_cast<IClassFactory*>(this) : nullptr;
+  }
+
   PopUpIfaceHost& host_;
 };
 

@@ -2,6 +2,7 @@
 // stand-ins: creation and keys, every member through the type library's dispatch, the events and
 // the messenger's broadcast, unregistering, the collection members.
 #include "helperlink/com/PopUpIface.h"
+#include "helperlink/com/PopUpIfaceServer.h"
 
 #include <gtest/gtest.h>
 #include <oleauto.h>
@@ -37,6 +38,7 @@ class FakeHost final : public PopUpIfaceHost {
   ProgramValues& Values() override { return values; }
   AppSettings& Settings() override { return settings; }
   Prompts& UserPrompts() override { return prompts; }
+  ErrorReporter* Errors() override { return &errors; }
   ProtectedSites* ProtectedList() override { return &sites; }
   bool ShowInterface(short iTabToShow) override {
     shownTabs.push_back(iTabToShow);
@@ -157,6 +159,51 @@ TEST_F(PopUpIfaceTest, BlockingPutReachesEveryHelperTheCallersIncludedAndTheSame
   VARIANT_BOOL value = VARIANT_TRUE;
   EXPECT_EQ(second.object->get_Blocking(&value), S_OK);
   EXPECT_EQ(value, VARIANT_FALSE);
+}
+
+TEST_F(PopUpIfaceTest, ABlockingPutWhoseSettingsWriteFailsReportsOnceAndFailsTheCall) {
+  Helper& helper = Connect();
+  host.store.failWrites = true;
+  VARIANT_BOOL off = VARIANT_FALSE;
+  const HRESULT hr = helper.object->put_Blocking(&off);  // nothing may be thrown at the caller
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(HRESULT_FACILITY(hr), FACILITY_CONTROL);
+  EXPECT_EQ(HRESULT_CODE(hr), 5);
+  ASSERT_EQ(host.errors.reports.size(), 1u);
+  EXPECT_EQ(host.errors.reports[0].text, L"Error in cPopUpIface.Blocking");
+  EXPECT_EQ(host.errors.reports[0].pending.number, 5);
+
+  // The same through IDispatch, as the typelib marshaler calls it for a helper.
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BOOL;
+  value.boolVal = VARIANT_TRUE;
+  EXPECT_TRUE(FAILED(Call(helper.object.Get(), 0x68030003, DISPATCH_PROPERTYPUT, {value}, nullptr)));
+  EXPECT_EQ(host.errors.reports.size(), 2u);
+}
+
+TEST_F(PopUpIfaceTest, AnObjectTheClassFactoryCannotHandOutIsUnregisteredAtOnce) {
+  PopUpIfaceServer server(host);
+  ASSERT_EQ(server.Offer(), S_OK);
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(CoGetClassObject(CLSID_cPopUpIface, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
+                             reinterpret_cast<void**>(factory.GetAddressOf())),
+            S_OK);
+  ComPtr<IUnknown> object;
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IStream, reinterpret_cast<void**>(object.GetAddressOf())),
+            E_NOINTERFACE);
+  EXPECT_EQ(host.EventMessenger().Members().Count(), 0u);
+  EXPECT_TRUE(host.prompts.shown.empty()) << "no unregister error box";
+
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__cPopUpIface, reinterpret_cast<void**>(object.GetAddressOf())),
+            S_OK);
+  EXPECT_EQ(host.EventMessenger().Members().Count(), 1u);
+  ComPtr<_cPopUpIface> registered;
+  ASSERT_EQ(object.As(&registered), S_OK);
+  VARIANT_BOOL done = VARIANT_FALSE;
+  registered->UnRegisterMe(&done);
+  factory.Reset();
+  server.Withdraw();
 }
 
 TEST_F(PopUpIfaceTest, MembersAnswerThroughTheirDispatchIds) {
