@@ -35,38 +35,12 @@ HRESULT WithSingleArgument(const DISPPARAMS& params, UINT* argumentError, Store 
 BrowserEventSink::BrowserEventSink(InternalBrowserEvents& events, std::function<IDispatch*()> ownBrowser)
     : events_(events), ownBrowser_(std::move(ownBrowser)) {}
 
-HRESULT BrowserEventSink::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
-      IsEqualIID(riid, DIID_DWebBrowserEvents2)) {
-    *object = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
+void* BrowserEventSink::InterfaceFor(REFIID iid) {
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
+    return static_cast<IDispatch*>(this);
   }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  return nullptr;
 }
-
-ULONG BrowserEventSink::AddRef() { return ++references_; }
-
-ULONG BrowserEventSink::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
-HRESULT BrowserEventSink::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT BrowserEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return E_NOTIMPL;
-}
-
-HRESULT BrowserEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 
 HRESULT BrowserEventSink::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                  EXCEPINFO*, UINT* argumentError) {
@@ -114,15 +88,17 @@ HRESULT BrowserEventSink::Dispatch(DISPID member, DISPPARAMS& params, UINT* argu
 }
 
 HRESULT BrowserEventSink::BeforeNavigate2(DISPPARAMS& params, UINT* argumentError) {
-  // pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel
+  // pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel. Cancel is the last parameter,
+  // rgvarg[0] in every layout: it is set first, through whatever reference it comes in, so that
+  // nothing that fails below (the argument count included) lets the page load.
+  if (params.cArgs == 0 || params.rgvarg == nullptr) throw EventArgumentError(DISP_E_BADPARAMCOUNT);
+  const VARIANT& cancelArgument = params.rgvarg[0];
+  const bool cancelled = SetReferencedBool(cancelArgument, VARIANT_TRUE);
   ExpectArgumentCount(params, 7);
-  const VARIANT& cancelArgument = Parameter(params, 6);
-  if (cancelArgument.vt != (VT_BYREF | VT_BOOL) || cancelArgument.pboolVal == nullptr) {
+  if (!cancelled) {
     if (argumentError) *argumentError = 0;
     return DISP_E_TYPEMISMATCH;
   }
-  // Cancelled before anything is read, so nothing that fails below lets the page load.
-  *cancelArgument.pboolVal = VARIANT_TRUE;
 
   BrowserNavigation navigation;
   UINT reading = 1;
@@ -141,7 +117,7 @@ HRESULT BrowserEventSink::BeforeNavigate2(DISPPARAMS& params, UINT* argumentErro
 
   bool cancel = true;
   events_.BeforeNavigate2(navigation, cancel);
-  *cancelArgument.pboolVal = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+  SetReferencedBool(cancelArgument, cancel ? VARIANT_TRUE : VARIANT_FALSE);
   return S_OK;
 }
 

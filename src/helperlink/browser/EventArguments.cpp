@@ -60,6 +60,26 @@ std::wstring ByteArrayText(SAFEARRAY* array) {
 
 }  // namespace
 
+bool SetReferencedBool(const VARIANT& argument, VARIANT_BOOL value) {
+  const VARIANT* at = &argument;
+  bool referenced = false;
+  for (int depth = 0; at->vt == (VT_BYREF | VT_VARIANT); ++depth) {
+    if (at->pvarVal == nullptr || depth == kMaxReferenceDepth) return false;
+    at = at->pvarVal;
+    referenced = true;
+  }
+  if (at->vt == (VT_BYREF | VT_BOOL) && at->pboolVal != nullptr) {
+    *at->pboolVal = value;
+    return true;
+  }
+  // A Boolean Variant is the caller's own storage only when reached through a reference.
+  if (referenced && at->vt == VT_BOOL) {
+    const_cast<VARIANT*>(at)->boolVal = value;
+    return true;
+  }
+  return false;
+}
+
 const VARIANT& ReferencedVariant(const VARIANT& argument) {
   const VARIANT* value = &argument;
   for (int depth = 0; value->vt == (VT_BYREF | VT_VARIANT); ++depth) {

@@ -23,6 +23,11 @@ class EventArgumentError {
 // Follows VT_BYREF | VT_VARIANT references down to the Variant that holds the value.
 const VARIANT& ReferencedVariant(const VARIANT& argument);
 
+// Stores `value` through a by-reference Boolean argument: VT_BYREF | VT_BOOL, or references to
+// Variants that end in such a reference or in a Boolean Variant. False when the argument is none
+// of these (nothing is then changed).
+bool SetReferencedBool(const VARIANT& argument, VARIANT_BOOL value);
+
 // The argument as text; nothing (empty, null, a null string) gives empty text.
 std::wstring ArgumentText(const VARIANT& argument);
 // The argument as a 32-bit integer; nothing gives 0.

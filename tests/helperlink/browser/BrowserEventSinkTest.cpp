@@ -70,6 +70,19 @@ class Argument {
     slot_.vt = VT_BYREF | VT_BOOL;
     slot_.pboolVal = value;
   }
+  // Cancel the other ways a caller may pass a by-reference Boolean: a reference to a Variant that
+  // holds the Boolean, or that refers to it in turn.
+  void ReferToVariantHoldingBool(VARIANT_BOOL value) {
+    referenced_.vt = VT_BOOL;
+    referenced_.boolVal = value;
+    ReferToReferenced();
+  }
+  void ReferToVariantReferringToBool(VARIANT_BOOL* value) {
+    referenced_.vt = VT_BYREF | VT_BOOL;
+    referenced_.pboolVal = value;
+    ReferToReferenced();
+  }
+  const VARIANT& Referenced() const { return referenced_; }
   void ReferToDispatch(IDispatch** value) {
     slot_.vt = VT_BYREF | VT_DISPATCH;
     slot_.ppdispVal = value;
@@ -234,16 +247,62 @@ TEST_F(BrowserEventSinkTest, AnUnreadableAddressIsRefusedButTheNavigationIsCance
   EXPECT_TRUE(history.Entries().empty());
 }
 
-TEST_F(BrowserEventSinkTest, AWrongArgumentCountChangesNothing) {
+TEST_F(BrowserEventSinkTest, AWrongArgumentCountIsRefusedButTheNavigationIsCancelledFirst) {
   Argument arguments[2];
   VARIANT_BOOL cancel = VARIANT_FALSE;
   arguments[0].ReferToText(L"http://ads.sample.net/");
-  arguments[1].ReferToBool(&cancel);
+  arguments[1].ReferToBool(&cancel);  // the last parameter, where Cancel always is
   VARIANT layout[2];
   DISPPARAMS params = Params(arguments, layout);
   EXPECT_EQ(Invoke(DISPID_BEFORENAVIGATE2, params), DISP_E_BADPARAMCOUNT);
-  EXPECT_EQ(cancel, VARIANT_FALSE);
+  EXPECT_EQ(cancel, VARIANT_TRUE);
   EXPECT_TRUE(history.Entries().empty());
+}
+
+// Cancel found by its position and set through whatever reference it comes in, before anything
+// else is read: here the address cannot be read, so only the cancel may have happened.
+TEST_F(BrowserEventSinkTest, CancelIsSetThroughAVariantReferenceBeforeAnythingCanFail) {
+  enum class Form { VariantHoldingBool, VariantReferringToBool };
+  for (const Form form : {Form::VariantHoldingBool, Form::VariantReferringToBool}) {
+    Argument arguments[7];
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    arguments[0].Dispatch(ownBrowser);
+    arguments[1].Unknown();
+    arguments[2].ReferToLong(0);
+    arguments[3].ReferToNothing();
+    arguments[4].ReferToNothing();
+    arguments[5].ReferToNothing();
+    if (form == Form::VariantHoldingBool) {
+      arguments[6].ReferToVariantHoldingBool(VARIANT_FALSE);
+    } else {
+      arguments[6].ReferToVariantReferringToBool(&cancel);
+    }
+    VARIANT layout[7];
+    DISPPARAMS params = Params(arguments, layout);
+    EXPECT_EQ(Invoke(DISPID_BEFORENAVIGATE2, params), DISP_E_TYPEMISMATCH);
+    const VARIANT_BOOL seen =
+        form == Form::VariantHoldingBool ? arguments[6].Referenced().boolVal : cancel;
+    EXPECT_EQ(seen, VARIANT_TRUE) << static_cast<int>(form);
+    EXPECT_TRUE(history.Entries().empty());
+  }
+}
+
+TEST_F(BrowserEventSinkTest, ANavigationWithCancelInAVariantIsRecordedAndStaysCancelled) {
+  Argument arguments[7];
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  arguments[0].Dispatch(ownBrowser);
+  arguments[1].ReferToText(L"http://ads.sample.net/q");
+  arguments[2].ReferToLong(0);
+  arguments[3].ReferToNothing();
+  arguments[4].ReferToNothing();
+  arguments[5].ReferToNothing();
+  arguments[6].ReferToVariantReferringToBool(&cancel);
+  VARIANT layout[7];
+  DISPPARAMS params = Params(arguments, layout);
+  EXPECT_EQ(Invoke(DISPID_BEFORENAVIGATE2, params), S_OK);
+  EXPECT_EQ(cancel, VARIANT_TRUE);
+  ASSERT_EQ(history.Entries().size(), 1u);
+  EXPECT_EQ(history.Entries()[0].url, L"http://ads.sample.net/q");
 }
 
 TEST_F(BrowserEventSinkTest, NewWindow2HandsOutTheControlsOwnBrowserAndLeavesCancel) {

@@ -6,33 +6,14 @@
 
 #include <functional>
 
+#include "platform/win32/ComObject.h"
+
 namespace dav::testing {
 
-class EventCountingSink final : public IDispatch {
+class EventCountingSink final : public DispatchSink<IDispatch> {
  public:
   explicit EventCountingSink(const IID& eventInterface) : eventInterface_(eventInterface) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == eventInterface_) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     if (failing) return E_FAIL;
     if (member == 1) ++terminating;
@@ -47,7 +28,11 @@ class EventCountingSink final : public IDispatch {
   std::function<void(DISPID)> onEvent;
 
  private:
-  ULONG references_ = 1;
+  void* InterfaceFor(REFIID iid) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == eventInterface_) return static_cast<IDispatch*>(this);
+    return nullptr;
+  }
+
   IID eventInterface_;
 };
 
