@@ -3,11 +3,11 @@
 #include <ocidl.h>
 #include <ole2.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 
 #include "helperlink/browser/BrowserEventSink.h"
+#include "platform/win32/ComObject.h"
 #include "support/errors/RuntimeError.h"
 
 namespace dav {
@@ -28,32 +28,9 @@ constexpr RECT kControlArea{0, 0, 320, 240};
 
 // The container's side of OLE: client site, in-place site and in-place frame in one object. The
 // control is never shown, so the frame offers no menus, borders or status text.
-class WebBrowserHost::Site final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+class WebBrowserHost::Site final : public ComObject<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame> {
  public:
   explicit Site(HWND window) : window_(window) {}
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
-      *object = static_cast<IOleClientSite*>(this);
-    } else if (IsEqualIID(riid, IID_IOleWindow) || IsEqualIID(riid, IID_IOleInPlaceSite)) {
-      *object = static_cast<IOleInPlaceSite*>(this);
-    } else if (IsEqualIID(riid, IID_IOleInPlaceUIWindow) || IsEqualIID(riid, IID_IOleInPlaceFrame)) {
-      *object = static_cast<IOleInPlaceFrame*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   // IOleClientSite
   HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
@@ -121,8 +98,18 @@ class WebBrowserHost::Site final : public IOleClientSite, public IOleInPlaceSite
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
  private:
-  ~Site() = default;
-  std::atomic<ULONG> references_{1};
+  ~Site() override = default;
+  void* InterfaceFor(REFIID riid) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) return static_cast<IOleClientSite*>(this);
+    if (IsEqualIID(riid, IID_IOleWindow) || IsEqualIID(riid, IID_IOleInPlaceSite)) {
+      return static_cast<IOleInPlaceSite*>(this);
+    }
+    if (IsEqualIID(riid, IID_IOleInPlaceUIWindow) || IsEqualIID(riid, IID_IOleInPlaceFrame)) {
+      return static_cast<IOleInPlaceFrame*>(this);
+    }
+    return nullptr;
+  }
+
   HWND window_;
 };
 

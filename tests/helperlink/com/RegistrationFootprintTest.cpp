@@ -56,6 +56,9 @@ void Walk(HKEY key, const std::wstring& path, Snapshot& into) {
     children.emplace_back(name, nameLength);
   }
   for (const auto& child : children) {
+    // The shell's per-user caches (MuiCache and the like), which any program that other tests start
+    // at the same time may write, are no class registration.
+    if (Upper(child) == L"LOCAL SETTINGS") continue;
     HKEY opened = nullptr;
     if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) continue;
     Walk(opened, path + L"\\" + child, into);
