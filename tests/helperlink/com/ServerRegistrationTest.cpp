@@ -56,6 +56,7 @@ TEST_F(ServerRegistrationTest, WritesClassProgIdInterfacesAndTypeLibrary) {
   const std::wstring lib = L"TypeLib\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}\\5f.0";
   EXPECT_EQ(Read(lib), L"Tarnbeck Dav Od Aveduze Interface ");
   EXPECT_EQ(Read(lib + L"\\0\\win64"), kExe);
+  EXPECT_EQ(Read(lib + L"\\0\\win32"), kExe);  // 32-bit clients load the library from the same file
   EXPECT_EQ(Read(lib + L"\\HELPDIR"), L"C:\\Program Files\\Dav Od Aveduze");
 }
 
