@@ -104,7 +104,10 @@ void Program::RunStartUpSteps() {
       [this](bool armed) {
         VARIANT_BOOL on = armed ? VARIANT_TRUE : VARIANT_FALSE;
         gPopUpIface->put_Blocking(&on);
-      }});
+      },
+      [this] { UnloadAll(); },
+      [this] { CloseWindowsAndEnd(); },
+      {}});
   prompts_.SetOwner(mainWindow_->Window());
   reportDialog_.SetOwner(mainWindow_->Window());
   mainWindow_->Form_Load();
@@ -127,6 +130,10 @@ void Program::BroadcastToHelpers(std::wstring_view message) {
 void Program::UnloadAll() {
   // 1. "Terminating" to every registered helper.
   WithErrorTrap([this] { BroadcastToHelpers(kTerminatingMessage); }, [this] { ReportUnloadError(); });
+  CloseWindowsAndEnd();
+}
+
+void Program::CloseWindowsAndEnd() {
   // 2. Every window of the program; the main window takes its tray icon with it.
   WithErrorTrap(
       [this] {
@@ -156,11 +163,11 @@ colEventMessenger& Program::EventMessenger() {
 
 ProtectedSites* Program::ProtectedList() { return mainWindow_ ? &mainWindow_->Protected() : nullptr; }
 
-bool Program::ShowInterface(short) {
-  // The window has no tabs yet: every tab number shows it as the tray's "Show Dav Od Aveduze".
+bool Program::ShowInterface(short iTabToShow) {
   if (!mainWindow_) return false;
   const HWND window = mainWindow_->Window();
-  ShowWindow(window, SW_SHOWNORMAL);
+  const bool knownTab = iTabToShow >= 0 && iTabToShow <= static_cast<short>(MainTab::Settings);
+  mainWindow_->ShowTab(knownTab ? static_cast<MainTab>(iTabToShow) : MainTab::History);
   BringWindowToFront(window);
   return IsWindowVisible(window) != FALSE;
 }

@@ -29,6 +29,7 @@
 #define IDD_frmConfirmUnload 1004
 #define IDD_frmLegend 1005
 #define IDD_frmAbout 1006
+#define IDD_InputBox 1007
 #define IDR_mnuMainWindow 1010
 #define IDR_mnuListViewOptions 1011
 
@@ -102,7 +103,11 @@
 #define IDC_lblDisclaimer 1605
 #define IDC_cmdSysInfo 1606
 
-// The confirmation's, legend's and about box's OK and Cancel buttons are IDOK and IDCANCEL.
+// InputBox
+#define IDC_lblPrompt 1701
+#define IDC_txtInput 1702
+
+// The confirmation's, input box's, legend's and about box's OK and Cancel buttons are IDOK and IDCANCEL.
 
 // ---- 2000-2999: settings and diagnostics dialogs ----------------------------------------------
 // (frmBlockedPopup, frmAlerts, frmAdvancedSettings, frmBannerBlocking, frmDebug)
