@@ -63,9 +63,7 @@
 #define IDC_lblLastPopupHotkey 1303
 #define IDC_cboLastPopupHotkey 1304
 #define IDC_fraBlocking 1310
-#define IDC_imgInternetExplorer 1311
 #define IDC_chkInternetExplorer 1312
-#define IDC_imgNetscapeNavigator 1313
 #define IDC_chkNetscapeNavigator 1314
 #define IDC_fraGeneral 1320
 #define IDC_chkShowToolbars 1321

@@ -10,6 +10,12 @@
 
 namespace dav::ui {
 
+namespace {
+
+constexpr COLORREF kLinkColour = RGB(0, 0, 204);
+
+}  // namespace
+
 std::wstring VersionCaption(HMODULE module) {
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(module, path, MAX_PATH);
@@ -77,7 +83,7 @@ bool frmAbout::OnCommand(int id, int code, HWND control) {
 std::optional<INT_PTR> frmAbout::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == Item(IDC_lblLink)) {
     const HDC dc = reinterpret_cast<HDC>(wParam);
-    SetTextColor(dc, GetSysColor(COLOR_HOTLIGHT));
+    SetTextColor(dc, kLinkColour);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
   }
