@@ -16,7 +16,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,9 +25,9 @@ namespace {
 constexpr wchar_t kMainTitle[] = L"Tarnbeck Dav Od Aveduze";
 
 std::wstring Trim(const std::wstring& text) {
-  const auto first = text.find_first_not_of(L" \t\r");
+  const auto first = text.find_first_not_of(L" \t\r\n");
   if (first == std::wstring::npos) return L"";
-  const auto last = text.find_last_not_of(L" \t\r");
+  const auto last = text.find_last_not_of(L" \t\r\n");
   return text.substr(first, last - first + 1);
 }
 
@@ -113,11 +112,11 @@ bool SaveBitmap(HBITMAP bitmap, int width, int height, const std::wstring& path)
   file.bfType = 0x4D42;
   file.bfOffBits = sizeof file + sizeof header;
   file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&header), sizeof header);
-  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-  return out.good();
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  if (!out) return false;
+  bool written = fwrite(&file, sizeof file, 1, out) == 1 && fwrite(&header, sizeof header, 1, out) == 1 &&
+                 fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
+  return fclose(out) == 0 && written;
 }
 
 bool Capture(HWND window, const std::wstring& path) {
@@ -150,7 +149,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring suffix = argv[4];
 
   std::wstring commandLine = L"\"" + program + L"\"";
-  STARTUPINFOW startup{sizeof startup};
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
@@ -164,11 +164,16 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
 
-  std::wifstream list(argv[3]);
-  std::wstring line;
+  FILE* list = _wfopen(argv[3], L"r");
+  if (!list) {
+    std::fwprintf(stderr, L"cannot read %ls\n", argv[3]);
+    return 1;
+  }
+  wchar_t buffer[1024];
   int failures = 0;
-  while (std::getline(list, line)) {
-    line = Trim(line);
+  while (fgetws(buffer, 1024, list)) {
+    std::wstring line = Trim(buffer);
+    if (!line.empty() && line.back() == L'\n') line.pop_back();
     if (line.empty() || line[0] == L'#') continue;
     const auto fields = Split(line);
     if (fields.size() < 4) continue;
@@ -190,6 +195,7 @@ int wmain(int argc, wchar_t** argv) {
     Act(fields[3], main, window);
     WaitFor([&] { return !IsWindowVisible(window) || fields[3] == L"-"; }, 5000);
   }
+  fclose(list);
   TerminateProcess(process.hProcess, 0);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
