@@ -11,6 +11,14 @@ HICON MainWindowIcon(HWND mainWindow, WPARAM which) {
   return reinterpret_cast<HICON>(SendMessageW(mainWindow, WM_GETICON, which, 0));
 }
 
+// The legend's entries: the picture control and the tray picture it explains.
+constexpr struct {
+  int id;
+  std::wstring_view key;
+} kPictures[] = {{IDC_imgScopeOn, tray::keys::ScopeOn},
+                 {IDC_imgBanCircle, tray::keys::BanCircle},
+                 {IDC_imgScopeOff, tray::keys::ScopeOff}};
+
 }  // namespace
 
 frmLegend::frmLegend(HINSTANCE instance, HWND mainWindow, tray::TrayImageList& images, ErrorReporter* errors)
@@ -24,18 +32,14 @@ void frmLegend::Show() {
   BringWindowToTop(Handle());
 }
 
-bool frmLegend::OnInitDialog() {
-  const int size = tray::TrayImageList::LargeIconSize();
-  const struct {
-    int id;
-    std::wstring_view key;
-  } pictures[] = {{IDC_imgScopeOn, tray::keys::ScopeOn},
-                  {IDC_imgBanCircle, tray::keys::BanCircle},
-                  {IDC_imgScopeOff, tray::keys::ScopeOff}};
-  for (const auto& picture : pictures) {
-    SendDlgItemMessageW(Handle(), picture.id, STM_SETICON,
-                        reinterpret_cast<WPARAM>(images_.Icon(picture.key, size)), 0);
+HICON frmLegend::PictureOf(int controlId) const {
+  for (const auto& picture : kPictures) {
+    if (picture.id == controlId) return images_.Icon(picture.key, tray::TrayImageList::LargeIconSize());
   }
+  return nullptr;
+}
+
+bool frmLegend::OnInitDialog() {
   // The window's own icon shows the present tray state.
   SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(MainWindowIcon(mainWindow_, ICON_SMALL)));
   SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(MainWindowIcon(mainWindow_, ICON_BIG)));
@@ -55,7 +59,20 @@ std::optional<INT_PTR> frmLegend::OnMessage(UINT message, WPARAM wParam, LPARAM 
     DrawNotificationArea(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     return TRUE;
   }
+  if (message == WM_DRAWITEM && PictureOf(static_cast<int>(wParam))) {
+    DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
   return std::nullopt;
+}
+
+// A legend entry's picture, centred in its control.
+void frmLegend::DrawPicture(const DRAWITEMSTRUCT& item) const {
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  const int size = tray::TrayImageList::LargeIconSize();
+  const int left = (item.rcItem.left + item.rcItem.right - size) / 2;
+  const int top = (item.rcItem.top + item.rcItem.bottom - size) / 2;
+  DrawIconEx(item.hDC, left, top, PictureOf(static_cast<int>(item.CtlID)), size, size, 0, nullptr, DI_NORMAL);
 }
 
 // A small picture of the notification area: a sunken strip with the tray's present picture

@@ -13,6 +13,8 @@ class frmLegend final : public DialogBase {
   frmLegend(HINSTANCE instance, HWND mainWindow, tray::TrayImageList& images, ErrorReporter* errors);
 
   void Show();
+  // The picture a legend entry shows (its control identifier); null for any other control.
+  HICON PictureOf(int controlId) const;
 
  protected:
   bool OnInitDialog() override;
@@ -21,6 +23,7 @@ class frmLegend final : public DialogBase {
 
  private:
   void DrawNotificationArea(const DRAWITEMSTRUCT& item) const;
+  void DrawPicture(const DRAWITEMSTRUCT& item) const;
 
   HINSTANCE instance_;
   HWND mainWindow_;

@@ -461,7 +461,20 @@ TEST_F(MainWindowFormTest, LegendAndAboutOpenOnceEachAndShowWhatTheyExplain) {
 
   const HWND legend = WindowsCaptioned(L"Icon Legend").front();
   for (int picture : {IDC_imgScopeOn, IDC_imgBanCircle, IDC_imgScopeOff}) {
-    EXPECT_NE(SendDlgItemMessageW(legend, picture, STM_GETICON, 0, 0), 0) << picture;
+    EXPECT_NE(window_->Legend().PictureOf(picture), nullptr) << picture;
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(legend, picture))) << picture;
+    // Something other than the dialog's face is painted in the middle of the picture.
+    const HWND control = GetDlgItem(legend, picture);
+    UpdateWindow(legend);
+    RECT area{};
+    GetClientRect(control, &area);
+    const HDC dc = GetDC(control);
+    int painted = 0;
+    for (int x = 0; x < area.right; ++x) {
+      if (GetPixel(dc, x, area.bottom / 2) != GetSysColor(COLOR_BTNFACE)) ++painted;
+    }
+    ReleaseDC(control, dc);
+    EXPECT_GT(painted, 0) << "picture " << picture << ", " << area.right << "x" << area.bottom;
   }
   EXPECT_EQ(SendMessageW(legend, WM_GETICON, ICON_SMALL, 0), SendMessageW(Main(), WM_GETICON, ICON_SMALL, 0));
 
