@@ -24,6 +24,7 @@ confirm-hide        | Hide Dav Od Aveduze?             | close        | cancel
 confirm-shutdown    | Are You Sure You Want To Exit    | command 105  | cancel
 legend              | Icon Legend                      | command 1021 | cancel
 about               | About Tarnbeck Dav Od Aveduze    | command 1023 | cancel
+input-box           | Enter the Title of a Window to Ignore | click 1202 | cancel
 LIST
 
 nice -n 10 cmake --build "$build" -j2 --target DavOdAveduze screenshot_driver
