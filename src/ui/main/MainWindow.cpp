@@ -229,10 +229,15 @@ void frmDavodAveduze::SetMenuPictures() {
 void frmDavodAveduze::UpdateMainMenu(HMENU menu) {
   if (GetMenuState(menu, IDM_mnuBlockPopupsToggle, MF_BYCOMMAND) == static_cast<UINT>(-1)) return;
   EnableMenuItem(menu, IDM_mnuOpenLastPopup, MF_BYCOMMAND | (history_.CommandsEnabled() ? MF_ENABLED : MF_GRAYED));
-  const HBITMAP picture = tray_->Images().MenuBitmap(
-      services_.values.gBlockingArmed ? tray::keys::Check : tray::keys::Minus, tray::TrayImageList::SmallIconSize());
-  if (!picture) return;
-  menuPictures_.push_back(picture);
+  // The two pictures of the blocking switch are made once and kept with the menu's others.
+  const bool armed = services_.values.gBlockingArmed;
+  HBITMAP& picture = armed ? armedPicture_ : unarmedPicture_;
+  if (!picture) {
+    picture = tray_->Images().MenuBitmap(armed ? tray::keys::Check : tray::keys::Minus,
+                                         tray::TrayImageList::SmallIconSize());
+    if (!picture) return;
+    menuPictures_.push_back(picture);
+  }
   MENUITEMINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = MIIM_BITMAP;

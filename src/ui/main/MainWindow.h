@@ -175,7 +175,9 @@ class frmDavodAveduze final : private ui::DialogBase {
   MainWindowServices services_;
   HWND window_ = nullptr;
   std::unique_ptr<TabPage> pages_[3];
-  std::vector<HBITMAP> menuPictures_;
+  std::vector<HBITMAP> menuPictures_;  // owned; deleted with the window
+  HBITMAP armedPicture_ = nullptr;     // "Block Pop Ups" while armed ("Check")
+  HBITMAP unarmedPicture_ = nullptr;   // and while not ("Minus")
   UINT dpi_ = 96;
   bool loaded_ = false;
   bool gUnloadConfirmed = false;

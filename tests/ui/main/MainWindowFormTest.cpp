@@ -381,6 +381,52 @@ TEST_F(MainWindowFormTest, HistoryRowsAppearEnterReopensAndClearDisablesTheComma
   EXPECT_TRUE(GetMenuState(mainMenu, IDM_mnuOpenLastPopup, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+// The pop-up menu that shows next in this process: its items' texts and enabled states, read
+// from inside its loop, which is then ended.
+struct SeenMenu {
+  bool seen = false;
+  std::vector<std::wstring> items;
+  std::vector<bool> enabled;
+};
+SeenMenu* watchedMenu = nullptr;
+
+void CALLBACK ReadMenuWhenShown(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND popup = FindWindowW(L"#32768", nullptr);
+  if (!watchedMenu || !popup || !IsWindowVisible(popup)) return;
+  KillTimer(nullptr, timer);
+  const HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
+    watchedMenu->items.push_back(text);
+    watchedMenu->enabled.push_back(!(GetMenuState(menu, i, MF_BYPOSITION) & MF_GRAYED));
+  }
+  watchedMenu->seen = true;
+  watchedMenu = nullptr;
+  EndMenu();
+}
+
+TEST_F(MainWindowFormTest, ShiftF10OnTheHistoryListOpensItsContextMenu) {
+  Load();
+  window_->ShowTab(MainTab::History);
+  const HWND list = Control(IDC_LVPopups);
+  SeenMenu empty;
+  watchedMenu = &empty;
+  SetTimer(nullptr, 0, 20, &ReadMenuWhenShown);
+  SendMessageW(GetParent(list), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);  // Shift+F10
+  ASSERT_TRUE(empty.seen);
+  EXPECT_EQ(empty.items, std::vector<std::wstring>{L"Open Highlighted Popup"});
+  EXPECT_EQ(empty.enabled, std::vector<bool>{false}) << "disabled while the history is empty";
+
+  window_->History().AddPopupToList(NetscapeRecord(L"http://ads.example.com/"));
+  SeenMenu filled;
+  watchedMenu = &filled;
+  SetTimer(nullptr, 0, 20, &ReadMenuWhenShown);
+  SendMessageW(GetParent(list), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+  ASSERT_TRUE(filled.seen);
+  EXPECT_EQ(filled.enabled, std::vector<bool>{true});
+}
+
 // ---- Protected sites -----------------------------------------------------------------------
 
 TEST_F(MainWindowFormTest, ProtectedSitesAreAddedWithinTheLimitAndRemoved) {
