@@ -104,7 +104,10 @@ void Program::RunStartUpSteps() {
       [this](bool armed) {
         VARIANT_BOOL on = armed ? VARIANT_TRUE : VARIANT_FALSE;
         gPopUpIface->put_Blocking(&on);
-      }});
+      },
+      [this] { UnloadAll(); },
+      [this] { CloseWindowsAndEnd(); },
+      {}});
   prompts_.SetOwner(mainWindow_->Window());
   reportDialog_.SetOwner(mainWindow_->Window());
   mainWindow_->Form_Load();
@@ -126,6 +129,10 @@ void Program::BroadcastToHelpers(std::wstring_view message) {
 
 void Program::UnloadAll() {
   AnnounceTermination();
+  CloseWindowsAndEnd();
+}
+
+void Program::CloseWindowsAndEnd() {
   // 2. Every window of the program; the main window takes its tray icon with it.
   WithErrorTrap(
       [this] {
@@ -135,7 +142,9 @@ void Program::UnloadAll() {
       [this] { ReportUnloadError(); });
   // 3. The messenger goes, and with it its hold on the helpers' objects.
   gEventMessenger.Reset();
-  // 4. The process ends here, whatever objects or windows remain.
+  // 4. The process ends here, whatever objects or windows remain. The class object is withdrawn
+  // (already done when the end was announced), so that COM starts a new copy for the next helper.
+  if (comServer_) comServer_->Withdraw();
   ExitProcess(0);
 }
 
@@ -171,11 +180,11 @@ colEventMessenger& Program::EventMessenger() {
 
 ProtectedSites* Program::ProtectedList() { return mainWindow_ ? &mainWindow_->Protected() : nullptr; }
 
-bool Program::ShowInterface(short) {
-  // The window has no tabs yet: every tab number shows it as the tray's "Show Dav Od Aveduze".
+bool Program::ShowInterface(short iTabToShow) {
   if (!mainWindow_) return false;
   const HWND window = mainWindow_->Window();
-  ShowWindow(window, SW_SHOWNORMAL);
+  const bool knownTab = iTabToShow >= 0 && iTabToShow <= static_cast<short>(MainTab::Settings);
+  mainWindow_->ShowTab(knownTab ? static_cast<MainTab>(iTabToShow) : MainTab::History);
   BringWindowToFront(window);
   return IsWindowVisible(window) != FALSE;
 }

@@ -37,6 +37,10 @@ class Program final : private PopUpIfaceHost {
   // Tells every registered helper that the program is going away, closes every window of the
   // program and ends the process, whatever fails on the way.
   [[noreturn]] void UnloadAll();
+  // The end without the announcement: every window closed (the main window takes its tray icon
+  // with it) and the process ended. UnloadAll's last steps; alone when Windows ends the session,
+  // so that no process without windows keeps the one-copy marker.
+  [[noreturn]] void CloseWindowsAndEnd();
 
   // The COM server: the class object offered for every helper and the per-user registration, both
   // at every start (also when the user started the program: otherwise a helper's creation would

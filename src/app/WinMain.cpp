@@ -7,6 +7,7 @@
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/com/ServerRegistration.h"
 #include "app/Program.h"
+#include "ui/base/DialogBase.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   // Only the COM server's switches are read. "/RegServer" writes the machine-wide registration,
@@ -31,10 +32,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     OleUninitialize();
     return 1;
   }
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  // The one message loop; open modeless dialogs get their keyboard handling in it.
+  dav::ui::RunMessageLoop();
   program.UnloadAll();
 }

@@ -75,6 +75,8 @@ inline constexpr SettingKey ConfirmRunInBackground{
 // Where error reports go, and the address that ends the report dialog's instruction text.
 inline constexpr SettingKey ReportServerHost{L"ReportServerHost", F::Text, L"errors.tarnbeck.example"};
 inline constexpr SettingKey SupportEmail{L"SupportEmail", F::Text, L"support@tarnbeck.example"};
+// The maker's web server: the about box's link and the online support page.
+inline constexpr SettingKey MakerHost{L"MakerHost", F::Text, L"www.tarnbeck.example"};
 
 inline constexpr std::array kAll = {
     Version, Active, BlockingArmed, ChkShowToolBars, ChkShowToolbars, ChkShowInTaskbar,
@@ -83,7 +85,7 @@ inline constexpr std::array kAll = {
     ChkAcceleratedKilling, ChkAllowFirstWindow, SSoundPath, OptSoundIndex, OptSoundIndexForAlert,
     ChkShowBlockedPopupForm, BlockedPopUpStartLeft, BlockedPopUpStartTop, ChkBlockOffSiteImages,
     ChkBlockBannerSizedImages, ChkBlockImagesBySourcePattern, ChkShowWebBugs, CboAdTypesToBlock,
-    ConfirmShutDown, ConfirmRunInBackground, ReportServerHost, SupportEmail};
+    ConfirmShutDown, ConfirmRunInBackground, ReportServerHost, SupportEmail, MakerHost};
 
 }  // namespace setting
 }  // namespace dav

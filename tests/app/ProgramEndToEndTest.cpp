@@ -6,15 +6,31 @@
 
 #include "ProgramUnderTest.h"
 #include "WaitUntil.h"
+#include "ui/ControlIds.h"
 
 namespace dav::testing {
 namespace {
 
 constexpr wchar_t kTitle[] = L"Tarnbeck Dav Od Aveduze";
+constexpr wchar_t kShutDownTitle[] = L"Are You Sure You Want To Exit";
+constexpr wchar_t kShutDownQuestion[] = L"Shut down Dav Od Aveduze and stop blocking pop ups?";
+constexpr DWORD kExitDeadlineMs = 30000;
+
+void RemoveRunEntry() {
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"TarnbeckDavOdAveduze");
+}
+
+bool RunEntryPresent() {
+  return RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                      L"TarnbeckDavOdAveduze", RRF_RT_REG_SZ, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
 
 class ProgramEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override { RemoveProgramSettings(); }
+  void SetUp() override {
+    RemoveProgramSettings();
+    RemoveRunEntry();
+  }
   void TearDown() override {
     first_.Kill();
     RemoveProgramSettings();
@@ -44,6 +60,46 @@ TEST_F(ProgramEndToEnd, FirstRunRecordsVersionRunningStateArmingAndHotkeys) {
   // Every check box's default equals its initial state, so none is written.
   EXPECT_EQ(ReadProgramSetting(L"chkNetscapeNavigator"), L"<missing>");
   EXPECT_EQ(ReadProgramSetting(L"chkShowToolBars"), L"<missing>");
+  EXPECT_FALSE(RunEntryPresent()) << "the start-with-Windows box's stored and designed states agree";
+}
+
+TEST_F(ProgramEndToEnd, AConfirmedShutDownEndsTheProgramAsInactive) {
+  HWND window = StartAndWaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_mnuClose, 0), 0);
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (question = FindTopLevelWindow(kShutDownTitle, first_.ProcessId())) != nullptr; }));
+  EXPECT_TRUE(IsWindowVisible(window)) << "the main window is shown before the question";
+  PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_TRUE(first_.WaitForExit(kExitDeadlineMs));
+  EXPECT_EQ(ReadProgramSetting(L"Active"), L"False");
+}
+
+TEST_F(ProgramEndToEnd, WithTheQuestionSuppressedShutDownEndsAtOnce) {
+  WriteProgramSetting(kShutDownQuestion, L"1");
+  HWND window = StartAndWaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_mnuClose, 0), 0);
+  ASSERT_TRUE(first_.WaitForExit(kExitDeadlineMs));
+  EXPECT_EQ(ReadProgramSetting(L"Active"), L"False");
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(ProgramEndToEnd, TheSessionsEndClosesTheProgramAndFreesItsPlaceForTheNextStart) {
+  HWND window = StartAndWaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 10000, &ignored);
+  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 10000, &ignored);
+  ASSERT_TRUE(first_.WaitForExit(kExitDeadlineMs)) << "no process without windows stays behind";
+  EXPECT_EQ(ReadProgramSetting(L"Active"), L"True") << "only a user's shutdown records the program as inactive";
+
+  ProgramUnderTest next;
+  ASSERT_TRUE(next.Start());
+  EXPECT_TRUE(WaitUntil([&] { return FindTopLevelWindow(kTitle, next.ProcessId()) != nullptr; }))
+      << "the next start runs as the only copy";
+  EXPECT_TRUE(next.IsRunning());
+  next.Kill();
 }
 
 TEST_F(ProgramEndToEnd, EveryStartArmsBlockingWhateverWasStored) {

@@ -1,6 +1,7 @@
 #pragma once
 // Settings in memory, with the registry's case-insensitive names.
 #include <map>
+#include <vector>
 
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
@@ -22,6 +23,12 @@ class MemorySettingsStore final : public SettingsStore {
   }
 
   std::size_t Count() const { return values_.size(); }
+  // The stored names, lower-cased, in order.
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> names;
+    for (const auto& [name, value] : values_) names.push_back(name);
+    return names;
+  }
 
   bool failWrites = false;
   int writes = 0;

@@ -1,7 +1,12 @@
 #pragma once
-// The main window's view of the pop-up history: the list LVPopups (the address in the first
-// column, the other fields in sub-items 1 to 11) and the counter label lblPopUpsKilled.
+// The main window's view of the pop-up history on the "Pop Up History" page: the list LVPopups
+// (the address in the first column, the other fields in sub-items 1 to 11, the browser kind's
+// picture per row), the counter label lblPopUpsKilled and the "&Clear" button, which follows the
+// history commands' enabled state.
 #include <windows.h>
+#include <commctrl.h>
+
+#include <optional>
 
 #include "engine/history/PopupHistory.h"
 
@@ -9,21 +14,22 @@ namespace dav {
 
 class HistoryListView final : public HistoryObserver {
  public:
-  static constexpr int kListId = 1001;
-  static constexpr int kCounterId = 1002;
-
-  HistoryListView(HWND parent, const PopupHistory& history);
+  // page: the dialog that holds the list, the counter and the button (ui/ControlIds.h).
+  HistoryListView(HWND page, const PopupHistory& history);
   ~HistoryListView() override;
   HistoryListView(const HistoryListView&) = delete;
   HistoryListView& operator=(const HistoryListView&) = delete;
 
   void EntryAdded(std::size_t index) override;
   void HistoryCleared() override;
-  void CommandsEnabled(bool bEnable) override {}
+  void CommandsEnabled(bool bEnable) override;
   void CounterCaptionChanged(std::wstring_view caption) override;
 
-  // Places the list above the counter in the given client rectangle.
-  void Layout(const RECT& client);
+  // The first column as wide as the list's visible area, so that the other columns lie beyond it
+  // (after the load and after a DPI change).
+  void FitFirstColumn();
+  // The selected row, if any.
+  std::optional<std::size_t> SelectedIndex() const;
   HWND List() const { return list_; }
   HWND Counter() const { return counter_; }
 
@@ -31,7 +37,8 @@ class HistoryListView final : public HistoryObserver {
   const PopupHistory& history_;
   HWND list_;
   HWND counter_;
-  HFONT font_;
+  HWND clear_;
+  HIMAGELIST pictures_ = nullptr;
 };
 
 }  // namespace dav

@@ -1,15 +1,18 @@
 #pragma once
-// frmDavodAveduze, the program's main window. It is loaded hidden at start-up and lives until the
-// program ends; it owns the blocking timer PopTimer, the tray icon, the Netscape watcher, the
-// browser positioner, the pop-up history (list LVPopups and counter lblPopUpsKilled), the
-// protected list and the hidden internal browser WB1 that receives Internet Explorer pop-ups. The
-// close box only hides it.
+// frmDavodAveduze, the program's main window: a fixed-size dialog with the tabs "Pop Up History",
+// "Protected Sites" and "Settings" (one child dialog per tab, created once and shown or hidden),
+// the menu bar " &Main Menu" and "Help", and the history list's context menu. It is loaded hidden
+// at start-up and lives until the program ends; it owns the blocking timer PopTimer, the tray
+// icon, the Netscape watcher, the browser positioner, the pop-up history, the protected list and
+// the hidden internal browser WB1 that receives Internet Explorer pop-ups. The close box only
+// hides it (after a question); "Shut Down Dav Od Aveduze" ends the program.
 #include <windows.h>
 #include <exdisp.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/alerts/BlockedFlash.h"
 #include "engine/alerts/BlockedSound.h"
@@ -31,6 +34,9 @@
 #include "ui/tray/Win32Tray.h"
 #include "support/errors/ErrorReporter.h"
 #include "ui/alerts/BlockedPopupWindow.h"
+#include "ui/base/DialogBase.h"
+#include "ui/dialogs/About.h"
+#include "ui/dialogs/Legend.h"
 #include "ui/main/HistoryListView.h"
 
 namespace dav {
@@ -49,11 +55,30 @@ struct MainWindowServices {
   // The program's own COM interface object's Blocking put (gPopUpIface.Blocking = value). The
   // tray's switch goes through it; without it the window's own SetBlocking does the same.
   std::function<void(bool)> setBlocking;
+  // UnloadAll: tells the helpers, closes every window, ends the process. Without it (tests) the
+  // confirmed shutdown ends after removing the icon.
+  std::function<void()> unloadAll;
+  // Windows ends the session: every window closed and the process ended, with no question,
+  // no "Terminating" and "Active" left as it is. Without it (tests) only the window unloads.
+  std::function<void()> endWithSession;
+  // Registers or unregisters the browser helper object with Internet Explorer ("Block IE 5 and
+  // higher"). Without it the option is only stored.
+  std::function<void(bool)> setHelperEnabled;
 };
 
-class frmDavodAveduze {
+// The tabs, numbered from 0.
+enum class MainTab { History = 0, ProtectedSites = 1, Settings = 2 };
+
+// Why the window is asked to close (Form_QueryUnload's UnloadMode).
+enum class UnloadMode { CloseBox = 0, ProgramCommand = 1, Other = 2 };
+
+class frmDavodAveduze final : private ui::DialogBase {
  public:
   static constexpr UINT kPopTimerInterval = 90;  // milliseconds
+  // Rows of the option table (MainWindowOptions.cpp), in the load's order; the two browser
+  // options load last.
+  static constexpr int kFirstBlockingOption = 6;
+  static constexpr int kOptionCount = 8;
 
   explicit frmDavodAveduze(MainWindowServices services);
   ~frmDavodAveduze();
@@ -88,16 +113,76 @@ class frmDavodAveduze {
   // Called when the window goes away for good (program end, Windows session end).
   void Form_Unload();
 
+  // The menu commands that show the window on a tab (mnuShowDavOdAveduze_Click and its siblings).
+  void ShowTab(MainTab tab);
+  MainTab SelectedTab() const;
+  // The child dialog of a tab.
+  HWND Page(MainTab tab) const;
+  // "M&inimize": minimized, and hidden unless shown in the taskbar.
+  void mnuMinimize_Click();
+  // "Shut Down Dav Od Aveduze": the shutdown question, then the end of the program.
+  void mnuClose_Click() { Form_QueryUnload(UnloadMode::ProgramCommand); }
+  // The answer of the last confirmation question.
+  bool UnloadConfirmed() const { return gUnloadConfirmed; }
+  // Enables or disables "Open Highlighted Popup", "Open Last Pop Up" and "&Clear" together.
+  void EnableHistoryCommands(bool bEnable) { history_.EnableHistoryCommands(bEnable); }
+
+  ui::frmLegend& Legend() { return *legend_; }
+  ui::frmAbout& About() { return *about_; }
+
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void CreateControls();
-  void Layout();
+  class TabPage;
+  friend class TabPage;
+
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code, HWND control) override;
+  bool OnNotify(const NMHDR& header, LRESULT& result) override;
+  std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The pages' controls report here.
+  bool OnPageCommand(int id, int code, HWND control);
+  bool OnPageNotify(const NMHDR& header, LRESULT& result);
+  void OnHistoryContextMenu(HWND list, LPARAM position);
+
+  void CreatePages();
+  void PlacePages();
+  void SelectTab(MainTab tab);
+  void SetMenuPictures();
+  void UpdateMainMenu(HMENU menu);
+
+  static bool IsOption(int controlId);
+  void LoadOptions(int firstRow, int endRow);
+  void OnOptionClicked(int controlId);
+  void SetStartUpLaunchInRegistry(bool bAdd);
+  void Form_Resize();
+  bool Form_QueryUnload(UnloadMode mode);
+
+  // Commands of the pages and the menu bar.
+  void cmdAddTitle_Click();
+  void cmdRemoveTitle_Click();
+  void FillProtectedList();
+  void OpenHighlightedPopup();
+  void mnuHelpContents_Click();
+  void mnuOnlineSupport_Click();
+  // The buttons of the "General" frame; each opens its settings dialog once that exists.
+  void OnGeneralButton(int controlId);
+  // "probe!" typed as a protected site: the diagnostics dialog.
+  void ShowDiagnostics();
+
   void OpenLastPopUpByHotkey();
   void RunPendingEvents();
 
   MainWindowServices services_;
   HWND window_ = nullptr;
+  std::unique_ptr<TabPage> pages_[3];
+  std::vector<HBITMAP> menuPictures_;  // owned; deleted with the window
+  HBITMAP armedPicture_ = nullptr;     // "Block Pop Ups" while armed ("Check")
+  HBITMAP unarmedPicture_ = nullptr;   // and while not ("Minus")
+  UINT dpi_ = 96;
+  bool loaded_ = false;
+  bool gUnloadConfirmed = false;
+  std::unique_ptr<ui::frmLegend> legend_;
+  std::unique_ptr<ui::frmAbout> about_;
 
   Win32WindowSystem windowSystem_;
   Win32ListFileStorage listFiles_;

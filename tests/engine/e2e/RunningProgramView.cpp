@@ -4,12 +4,13 @@
 
 #include <vector>
 
+#include "FindControl.h"
+#include "ui/ControlIds.h"
+
 namespace dav::testing {
 
 namespace {
 
-constexpr int kHistoryListId = 1001;
-constexpr int kCounterLabelId = 1002;
 constexpr UINT_PTR kPopTimerId = 1;
 constexpr int kMarkerColumn = 11;  // "ToolBar", beyond the list's visible width
 constexpr ULONGLONG kTickTimeoutMs = 60000;
@@ -57,8 +58,8 @@ class RemoteBuffer {
 
 RunningProgramView::RunningProgramView(HWND mainWindow, DWORD processId)
     : main_(mainWindow),
-      list_(GetDlgItem(mainWindow, kHistoryListId)),
-      counter_(GetDlgItem(mainWindow, kCounterLabelId)),
+      list_(FindControl(mainWindow, IDC_LVPopups)),
+      counter_(FindControl(mainWindow, IDC_lblPopUpsKilled)),
       process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)) {}
 
 RunningProgramView::~RunningProgramView() {

@@ -16,6 +16,8 @@
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
+#include "ui/ControlIds.h"
+#include "wine/FindControl.h"
 #include "wine/WaitUntil.h"
 
 namespace dav {
@@ -23,7 +25,6 @@ namespace {
 
 using namespace dav::testing;
 
-constexpr int kHistoryListId = 1001;
 
 std::vector<HWND> BrowserFrames() {
   std::vector<HWND> frames;
@@ -57,7 +58,7 @@ class MainWindowBrowserTest : public ::testing::Test {
     values_.sInfoPath = std::wstring(temp) + L"DavMainWindowBrowserTest\\";
     CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
     window_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
-        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}});
+        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}});
   }
 
   ~MainWindowBrowserTest() override {
@@ -69,7 +70,7 @@ class MainWindowBrowserTest : public ::testing::Test {
   }
 
   LRESULT ListedEntries() {
-    return SendMessageW(GetDlgItem(window_->Window(), kHistoryListId), LVM_GETITEMCOUNT, 0, 0);
+    return SendMessageW(FindControl(window_->Window(), IDC_LVPopups), LVM_GETITEMCOUNT, 0, 0);
   }
 
   MemorySettingsStore store_;

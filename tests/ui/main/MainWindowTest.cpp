@@ -15,7 +15,9 @@
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
+#include "ui/ControlIds.h"
 #include "ui/tray/TrayImageKeys.h"
+#include "wine/FindControl.h"
 
 namespace dav {
 namespace {
@@ -37,7 +39,7 @@ class MainWindowTest : public ::testing::Test {
     CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
     clock_.ticks = 1'000'000;
     window_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
-        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}});
+        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}});
     window_->Form_Load();
   }
 
@@ -119,7 +121,7 @@ TEST_F(MainWindowTest, ABlockedPopUpFlashesThePictureThenItReturnsToArmed) {
   window_->History().AddPopupToList(NetscapeRecord(L"http://ads.example.com/"));
   EXPECT_EQ(Picture(), tray::keys::BanCircle);
   EXPECT_EQ(window_->History().CounterCaption(), L"Pop Ups Killed: 1");
-  EXPECT_EQ(SendMessageW(GetDlgItem(window_->Window(), 1001), LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(FindControl(window_->Window(), IDC_LVPopups), LVM_GETITEMCOUNT, 0, 0), 1);
 
   std::vector<std::wstring> seen;
   for (std::uint32_t elapsed = 0; elapsed < 900; elapsed += 90) {

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Screenshots of every window of the program at 96 and 144 DPI (Wine's LogPixels), saved as
+# docs/screenshots/NAME-96.png and NAME-144.png. Uses its own Wine prefix beside the build tree's,
+# so the tests' prefix keeps its DPI and settings.
+#
+#   scripts/screenshots.sh            (after the windows tree is configured: scripts/build.sh)
+#
+# To add a window, add one line to the list below:
+#   name | caption of the window | how to open it | how to close it
+# "how" is: - | command ID (WM_COMMAND to the main window) | click ID (a button inside the main
+# window) | close (the main window's close box) | cancel (IDCANCEL to the captured window).
+# IDs are those of src/ui/ControlIds.h.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${DAV_BUILD_DIR:-build}/windows
+out=$root/docs/screenshots
+
+read -r -d '' windows <<'LIST' || true
+main-history        | Tarnbeck Dav Od Aveduze          | command 102  | -
+main-protected      | Tarnbeck Dav Od Aveduze          | command 103  | -
+main-settings       | Tarnbeck Dav Od Aveduze          | command 104  | -
+confirm-hide        | Hide Dav Od Aveduze?             | close        | cancel
+confirm-shutdown    | Are You Sure You Want To Exit    | command 105  | cancel
+legend              | Icon Legend                      | command 1021 | cancel
+about               | About Tarnbeck Dav Od Aveduze    | command 1023 | cancel
+input-box           | Enter the Title of a Window to Ignore | click 1202 | cancel
+LIST
+
+nice -n 10 cmake --build "$build" -j2 --target DavOdAveduze screenshot_driver
+prefix=$root/$build/wineprefix-screenshots
+source scripts/display.sh
+trap '[[ -n "${DAV_XVFB_PID:-}" ]] && kill "$DAV_XVFB_PID" 2>/dev/null; true' EXIT
+scripts/wine-prefix.sh "$prefix"
+source scripts/wine-env.sh "$prefix"
+
+mkdir -p "$out"
+list=$(mktemp)
+printf '%s\n' "$windows" >"$list"
+winpath() { echo "Z:${1//\//\\}"; }
+for dpi in 96 144; do
+  timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+  timeout 60 wineserver -k || true
+  timeout 60 wineserver -w || true
+  # Every question is asked again, and the settings start as on a first run.
+  timeout 60 wine reg delete 'HKCU\Software\VB and VBA Program Settings\Tarnbeck Dav Od Aveduze' /f >/dev/null 2>&1 || true
+  timeout 300 wine "$build/tools/screenshots/screenshot_driver.exe" \
+    "$(winpath "$root/$build/src/DavOdAveduze.exe")" "$(winpath "$out")" "$(winpath "$list")" $dpi || status=$?
+  for bmp in "$out"/*-$dpi.bmp; do
+    [[ -f $bmp ]] || continue
+    convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+done
+rm -f "$list"
+timeout 60 wineserver -k || true
+timeout 60 wineserver -w || true
+ls -1 "$out"
+exit ${status:-0}

@@ -1,0 +1,124 @@
+#include "ui/base/DialogBase.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "support/errors/BoundaryTrap.h"
+
+namespace dav::ui {
+
+namespace {
+
+std::vector<HWND>& OpenModelessDialogs() {
+  static std::vector<HWND> dialogs;
+  return dialogs;
+}
+
+}  // namespace
+
+DialogBase::DialogBase(ErrorReporter* errors, std::wstring_view name) : errors_(errors), name_(name) {}
+
+DialogBase::~DialogBase() {
+  if (window_ && IsWindow(window_)) {
+    // The window outlives nothing of ours: its procedure must not reach this object again.
+    SetWindowLongPtrW(window_, DWLP_USER, 0);
+    ModelessDialogs::Remove(window_);
+    if (!modal_) DestroyWindow(window_);
+  }
+}
+
+INT_PTR DialogBase::RunModal(HINSTANCE instance, int templateId, HWND owner) {
+  modal_ = true;
+  return DialogBoxParamW(instance, MAKEINTRESOURCEW(templateId), owner, &DialogBase::DialogProc,
+                         reinterpret_cast<LPARAM>(this));
+}
+
+HWND DialogBase::CreateModeless(HINSTANCE instance, int templateId, HWND parent) {
+  modal_ = false;
+  const HWND window = CreateDialogParamW(instance, MAKEINTRESOURCEW(templateId), parent,
+                                         &DialogBase::DialogProc, reinterpret_cast<LPARAM>(this));
+  if (window && !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) ModelessDialogs::Add(window);
+  return window;
+}
+
+void DialogBase::Close(INT_PTR result) {
+  if (!window_) return;
+  if (modal_) {
+    EndDialog(window_, result);
+  } else {
+    DestroyWindow(window_);
+  }
+}
+
+INT_PTR CALLBACK DialogBase::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    reinterpret_cast<DialogBase*>(lParam)->window_ = window;
+  }
+  auto* self = reinterpret_cast<DialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (!self) return FALSE;
+  if (message == WM_NCDESTROY) {
+    ModelessDialogs::Remove(window);
+    SetWindowLongPtrW(window, DWLP_USER, 0);
+    self->window_ = nullptr;
+    TrapAtBoundary(self->errors_, self->name_, [&] { self->OnDestroyed(); });
+    return FALSE;
+  }
+  return self->Dispatch(message, wParam, lParam);
+}
+
+INT_PTR DialogBase::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TrapAtBoundary<INT_PTR>(errors_, name_, TRUE, [&] { return OnInitDialog() ? TRUE : FALSE; });
+    case WM_COMMAND:
+      return TrapAtBoundary<INT_PTR>(errors_, name_, TRUE, [&]() -> INT_PTR {
+        return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) ? TRUE : FALSE;
+      });
+    case WM_NOTIFY:
+      return TrapAtBoundary<INT_PTR>(errors_, name_, FALSE, [&]() -> INT_PTR {
+        LRESULT result = 0;
+        if (!OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result)) return FALSE;
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, result);
+        return TRUE;
+      });
+    default:
+      return TrapAtBoundary<INT_PTR>(errors_, name_, FALSE, [&]() -> INT_PTR {
+        return OnMessage(message, wParam, lParam).value_or(FALSE);
+      });
+  }
+}
+
+void ModelessDialogs::Add(HWND dialog) {
+  auto& dialogs = OpenModelessDialogs();
+  if (std::find(dialogs.begin(), dialogs.end(), dialog) == dialogs.end()) dialogs.push_back(dialog);
+}
+
+void ModelessDialogs::Remove(HWND dialog) {
+  auto& dialogs = OpenModelessDialogs();
+  dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+}
+
+bool ModelessDialogs::TranslateDialogMessage(MSG& message) {
+  if (!message.hwnd) return false;
+  // A copy: a dialog may close (and leave the list) while it handles the message.
+  const std::vector<HWND> dialogs = OpenModelessDialogs();
+  for (HWND dialog : dialogs) {
+    if ((dialog == message.hwnd || IsChild(dialog, message.hwnd)) && IsDialogMessageW(dialog, &message)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (ModelessDialogs::TranslateDialogMessage(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace dav::ui

@@ -1,0 +1,203 @@
+// Opens the program's windows one after another and saves a picture of each, for
+// scripts/screenshots.sh. Runs under Wine in its own prefix:
+//
+//   screenshot_driver.exe PROGRAM.exe OUTPUT_FOLDER LIST_FILE SUFFIX
+//
+// LIST_FILE has one window per line, fields separated by "|":
+//   name | caption of the window to capture | how to open it | how to close it
+// where "how" is one of
+//   -                    nothing
+//   command ID           WM_COMMAND ID to the main window (menu items, tray commands)
+//   click ID             BM_CLICK on the control ID anywhere inside the main window
+//   tab N                the main window's tab N selected (through its menu commands)
+//   close                the main window's close box
+//   cancel               IDCANCEL to the captured window
+// The picture is OUTPUT_FOLDER\name-SUFFIX.bmp.
+#include <windows.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kMainTitle[] = L"Tarnbeck Dav Od Aveduze";
+
+std::wstring Trim(const std::wstring& text) {
+  const auto first = text.find_first_not_of(L" \t\r\n");
+  if (first == std::wstring::npos) return L"";
+  const auto last = text.find_last_not_of(L" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::vector<std::wstring> Split(const std::wstring& line) {
+  std::vector<std::wstring> fields;
+  std::wstringstream stream(line);
+  std::wstring field;
+  while (std::getline(stream, field, L'|')) fields.push_back(Trim(field));
+  return fields;
+}
+
+HWND FindWindowOf(DWORD processId, const std::wstring& caption) {
+  HWND window = nullptr;
+  while ((window = FindWindowExW(nullptr, window, nullptr, caption.c_str())) != nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == processId) return window;
+  }
+  return nullptr;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD milliseconds = 20000) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  while (GetTickCount64() < end) {
+    if (condition()) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindControlProc(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<ControlSearch*>(search);
+  if (GetDlgCtrlID(window) == s->id) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindControl(HWND top, int id) {
+  ControlSearch search{id, nullptr};
+  EnumChildWindows(top, &FindControlProc, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void Act(const std::wstring& how, HWND main, HWND captured) {
+  std::wstringstream stream(how);
+  std::wstring verb;
+  int number = 0;
+  stream >> verb >> number;
+  if (verb == L"command") {
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(number, 0), 0);
+  } else if (verb == L"click") {
+    if (HWND control = FindControl(main, number)) PostMessageW(control, BM_CLICK, 0, 0);
+  } else if (verb == L"close") {
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else if (verb == L"cancel" && captured) {
+    PostMessageW(captured, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+}
+
+bool SaveBitmap(HBITMAP bitmap, int width, int height, const std::wstring& path) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const int stride = ((width * 3 + 3) / 4) * 4;
+  std::vector<char> pixels(static_cast<size_t>(stride) * height);
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  if (!out) return false;
+  bool written = fwrite(&file, sizeof file, 1, out) == 1 && fwrite(&header, sizeof header, 1, out) == 1 &&
+                 fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
+  return fclose(out) == 0 && written;
+}
+
+bool Capture(HWND window, const std::wstring& path) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  SelectObject(memory, old);
+  const bool saved = SaveBitmap(bitmap, width, height, path);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 5) {
+    std::fwprintf(stderr, L"usage: screenshot_driver PROGRAM OUTPUT_FOLDER LIST_FILE SUFFIX\n");
+    return 2;
+  }
+  const std::wstring program = argv[1];
+  const std::wstring output = argv[2];
+  const std::wstring suffix = argv[4];
+
+  std::wstring commandLine = L"\"" + program + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::fwprintf(stderr, L"cannot start %ls\n", program.c_str());
+    return 1;
+  }
+  HWND main = nullptr;
+  if (!WaitFor([&] { return (main = FindWindowOf(process.dwProcessId, kMainTitle)) != nullptr; })) {
+    std::fwprintf(stderr, L"the main window did not appear\n");
+    TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+
+  FILE* list = _wfopen(argv[3], L"r");
+  if (!list) {
+    std::fwprintf(stderr, L"cannot read %ls\n", argv[3]);
+    return 1;
+  }
+  wchar_t buffer[1024];
+  int failures = 0;
+  while (fgetws(buffer, 1024, list)) {
+    std::wstring line = Trim(buffer);
+    if (!line.empty() && line.back() == L'\n') line.pop_back();
+    if (line.empty() || line[0] == L'#') continue;
+    const auto fields = Split(line);
+    if (fields.size() < 4) continue;
+    Act(fields[2], main, nullptr);
+    HWND window = nullptr;
+    const bool shown = WaitFor([&] {
+      window = FindWindowOf(process.dwProcessId, fields[1]);
+      return window && IsWindowVisible(window);
+    });
+    if (!shown) {
+      std::fwprintf(stderr, L"%ls: no visible window \"%ls\"\n", fields[0].c_str(), fields[1].c_str());
+      ++failures;
+      continue;
+    }
+    SetForegroundWindow(window);
+    Sleep(700);  // let it paint; a picture, not a test
+    const std::wstring path = output + L"\\" + fields[0] + L"-" + suffix + L".bmp";
+    if (!Capture(window, path)) ++failures;
+    Act(fields[3], main, window);
+    WaitFor([&] { return !IsWindowVisible(window) || fields[3] == L"-"; }, 5000);
+  }
+  fclose(list);
+  TerminateProcess(process.hProcess, 0);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return failures == 0 ? 0 : 1;
+}
