@@ -83,6 +83,7 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
   links.openLastPopup = [this] { history_.OpenLastPopup(); };
   links.historyHasEntries = [this] { return history_.CommandsEnabled(); };
   links.alertWindow = alertWindow_.get();
+  links.errors = &services_.errors;
   tray_->Icon().SetLinks(std::move(links));
 }
 
