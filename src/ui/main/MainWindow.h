@@ -15,6 +15,7 @@
 #include "engine/alerts/BlockedSound.h"
 #include "engine/alerts/PopupAlerts.h"
 #include "engine/alerts/Win32SoundOutput.h"
+#include "engine/history/LastPopupHotkey.h"
 #include "engine/history/PopupHistory.h"
 #include "engine/history/PopupOpener.h"
 #include "engine/history/Win32InternetExplorer.h"
@@ -93,8 +94,6 @@ class frmDavodAveduze {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void Layout();
-  void OpenLastPopUpByHotkey();
-  void RunPendingEvents();
 
   MainWindowServices services_;
   HWND window_ = nullptr;
@@ -113,6 +112,7 @@ class frmDavodAveduze {
   BlockedFlash flash_;
   PopupAlerts alerts_;
   PopupHistory history_;
+  LastPopupHotkey lastPopupHotkey_;
   NetscapeWatch watch_;
   InternalBrowserEvents browserEvents_;
   std::unique_ptr<WebBrowserHost> wb1_;
