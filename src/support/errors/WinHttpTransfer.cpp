@@ -17,7 +17,11 @@ bool LimitTo(void* handle, std::chrono::steady_clock::time_point end) {
                         end - std::chrono::steady_clock::now()).count();
   if (left <= 0) return false;
   const int ms = static_cast<int>(left);
-  return WinHttpSetTimeouts(handle, ms, ms, ms, ms) != FALSE;
+  // The wait for the reply's headers has a time-out of its own, apart from the other four.
+  DWORD responseMs = static_cast<DWORD>(ms);
+  return WinHttpSetTimeouts(handle, ms, ms, ms, ms) != FALSE &&
+         WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs,
+                          sizeof responseMs) != FALSE;
 }
 }  // namespace
 
