@@ -28,9 +28,11 @@ void LastPopupHotkey::OnTick() {
 }
 
 void LastPopupHotkey::ReopenLast() {
-  // Decided before the reopen ends: the events run below may bring the next tick already.
-  waitingForRelease_ = true;
-  if (history_.OpenLastPopup()) waitingForRelease_ = false;
+  if (!history_.Entries().empty()) {
+    // Decided before the reopen ends: a tick inside it must not start another one.
+    waitingForRelease_ = true;
+    if (history_.OpenLastPopup()) waitingForRelease_ = false;
+  }
   if (runPendingEvents_) runPendingEvents_();
 }
 

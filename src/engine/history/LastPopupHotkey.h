@@ -4,9 +4,9 @@
 //
 // Opening a pop-up waits on the browser, and a failure is shown in a message box; both pump
 // messages, so timer ticks arrive inside the reopen. Those ticks pass by: no reopen starts while
-// another one or its message is in progress. A reopen that opened nothing (a failing browser, an
-// empty history) waits for the key's release, so a key held down over a failing reopen shows one
-// message instead of one per tick.
+// another one or its message is in progress. A reopen that failed waits for the key's release, so
+// a key held down over a failing reopen shows one message instead of one per tick; with an empty
+// history nothing is tried, and an entry added while the key is held opens at the next tick.
 #include <functional>
 
 #include "engine/history/PopupHistory.h"

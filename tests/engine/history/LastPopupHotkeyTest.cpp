@@ -37,7 +37,8 @@ class LastPopupHotkeyTest : public ::testing::Test {
     PopupRequest request;
     request.browser = L"IE";
     request.url = L"http://ie.example/";
-    history.AddPopupToList(RecordOf(request));
+    internetExplorerEntry = RecordOf(request);
+    history.AddPopupToList(internetExplorerEntry);
   }
 
   void Ticks(int count) {
@@ -50,6 +51,7 @@ class LastPopupHotkeyTest : public ::testing::Test {
     return count;
   }
 
+  PopupRecord internetExplorerEntry;
   testing::RecordingInternetExplorer internetExplorer;
   testing::FakeShell shell;
   PumpingPrompts prompts;
@@ -125,6 +127,17 @@ TEST_F(LastPopupHotkeyTest, AnErrorInTheReopenIsReportedAndTheNextTickWorks) {
   Ticks(1);
   EXPECT_EQ(Creations(), 2u);
   EXPECT_EQ(errors.reports.size(), 1u);
+}
+
+TEST_F(LastPopupHotkeyTest, AnEntryAddedWhileTheKeyIsHeldOpensAtTheNextTick) {
+  history.Clear();
+  keys.down.insert(kF12);
+  Ticks(2);
+  EXPECT_EQ(Creations(), 0u);
+  history.AddPopupToList(internetExplorerEntry);
+  Ticks(2);
+  EXPECT_EQ(Creations(), 2u);
+  EXPECT_EQ(Messages(), 0u);
 }
 
 TEST_F(LastPopupHotkeyTest, NoKeyChosenNeverReopens) {
