@@ -7,7 +7,10 @@ namespace dav {
 SingleInstanceMarker::SingleInstanceMarker(std::wstring_view name) {
   const std::wstring fullName = L"Local\\" + std::wstring(name);
   mutex_ = CreateMutexW(nullptr, FALSE, fullName.c_str());
-  anotherRunning_ = mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+  const DWORD error = GetLastError();
+  // A marker that exists but may not be opened belongs to a copy with other rights (one running
+  // elevated): that copy runs all the same.
+  anotherRunning_ = mutex_ ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
 }
 
 SingleInstanceMarker::~SingleInstanceMarker() {

@@ -14,7 +14,8 @@ class SingleInstanceMarker {
   SingleInstanceMarker(const SingleInstanceMarker&) = delete;
   SingleInstanceMarker& operator=(const SingleInstanceMarker&) = delete;
 
-  // True when another process held the marker when this one was created.
+  // True when another process held the marker when this one was created, also when that
+  // process's marker could not be opened for want of rights.
   bool AnotherInstanceRunning() const { return anotherRunning_; }
 
  private:

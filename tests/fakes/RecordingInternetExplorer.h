@@ -2,6 +2,7 @@
 // An Internet Explorer that writes down every automation call, in order, as text; any call can be
 // made to fail by its name ("Create", "Navigate2", "Height", ..., "BringToTop", "Quit"), either
 // refused (failing) or not offered by the browser at all (notOffered: E_NOTIMPL).
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,10 +23,13 @@ class RecordingInternetExplorer final : public InternetExplorerLauncher {
   std::vector<std::wstring> calls;
   std::set<std::wstring> failing;
   std::set<std::wstring> notOffered;
+  // Runs at every call, after it was written down (a test's hook into the middle of a reopen).
+  std::function<void(const std::wstring&)> onCall;
 
  private:
   void Call(const std::wstring& name, const std::wstring& detail = {}) {
     calls.push_back(detail.empty() ? name : name + L"=" + detail);
+    if (onCall) onCall(name);
     if (failing.count(name)) throw AutomationError(-2147467259, L"Automation error in " + name);
     if (notOffered.count(name)) throw AutomationError(kAutomationNotImplemented, L"Not implemented: " + name);
   }

@@ -61,9 +61,16 @@ void PopupHistory::EnableHistoryCommands(bool bEnable) {
 }
 
 bool PopupHistory::OpenPopupFromItem(std::size_t index) {
-  if (index >= entries_.size()) return false;
-  // A copy: opening waits on the browser, and the history may change meanwhile.
+  // Opening waits on the browser and may show a message, both of which let other commands run:
+  // a reopen asked for meanwhile (a timer's hotkey, the tray menu) is dropped.
+  if (reopening_ || index >= entries_.size()) return false;
+  // A copy: the history may change meanwhile.
   const PopupRecord entry = entries_[index];
+  struct ReopenScope {
+    bool& flag;
+    explicit ReopenScope(bool& f) : flag(f) { flag = true; }
+    ~ReopenScope() { flag = false; }
+  } scope(reopening_);
   return opener_.OpenRecord(entry);
 }
 

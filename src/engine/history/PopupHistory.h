@@ -49,6 +49,8 @@ class PopupHistory final : public BlockedPopupSink {
   bool OpenPopupFromItem(std::size_t index);
   bool OpenHighlightedPopup(std::optional<std::size_t> selectedIndex);
   bool OpenLastPopup();
+  // True while a reopen runs, its message box included.
+  bool IsReopening() const { return reopening_; }
 
   const std::vector<PopupRecord>& Entries() const { return entries_; }
   const std::wstring& CounterCaption() const { return counterCaption_; }
@@ -63,6 +65,7 @@ class PopupHistory final : public BlockedPopupSink {
   std::vector<PopupRecord> entries_;
   std::wstring counterCaption_;
   bool commandsEnabled_ = false;
+  bool reopening_ = false;
 };
 
 }  // namespace dav

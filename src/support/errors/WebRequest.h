@@ -13,6 +13,10 @@ bool IsInternetConnected();
 
 using ConnectivityCheck = std::function<bool()>;
 
+// The connectivity check of a web request: without a connection (isConnected false) tells the
+// user so, with the program's title as caption, and returns false.
+bool IsConnectedOrSaySo(Prompts& prompts, const ConnectivityCheck& isConnected);
+
 // Without a connection (isConnected false) tells the user so, with the program's title as caption,
 // and returns the empty text. Otherwise URL becomes URL followed by data, a transfer still in
 // progress is cancelled, and the URL is fetched with a GET; failures are ignored. Returns the reply

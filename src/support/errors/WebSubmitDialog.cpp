@@ -15,7 +15,9 @@ constexpr int kClientWidthTwips = 5070;
 constexpr int kClientHeightTwips = 3690;
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-constexpr int kSendTimeoutSeconds = 20;
+// How often the dialog looks whether the report's transfer has ended.
+constexpr UINT_PTR kSendingTimer = 1;
+constexpr UINT kSendingPollMilliseconds = 50;
 
 struct ControlLayout {
   frmWebSubmit::ControlId id;
@@ -49,8 +51,9 @@ HFONT CreateMessageFont(UINT dpi) {
 
 }  // namespace
 
-frmWebSubmit::frmWebSubmit(Prompts& prompts, ConnectivityCheck isConnected)
-    : prompts_(prompts), isConnected_(std::move(isConnected)) {}
+frmWebSubmit::frmWebSubmit(Prompts& prompts, ConnectivityCheck isConnected,
+                           std::chrono::milliseconds sendDeadline)
+    : prompts_(prompts), isConnected_(std::move(isConnected)), sendDeadline_(sendDeadline) {}
 
 frmWebSubmit::~frmWebSubmit() {
   if (HWND window = window_.load()) DestroyWindow(window);
@@ -218,12 +221,27 @@ std::wstring frmWebSubmit::ControlText(ControlId id) const {
 }
 
 void frmWebSubmit::SendReport() {
-  Inet1_.SetRequestTimeout(kSendTimeoutSeconds);
+  if (sending_) return;
   const std::wstring data = BuildReportQuery(ControlText(kTxtToSend), ControlText(kTxtEmail),
                                              [](std::wstring_view text) { return WideToAnsi(text); });
-  std::wstring url = url_;
-  SendWebRequest(Inet1_, data, url, false, prompts_, isConnected_);
-  Unload();
+  if (!IsConnectedOrSaySo(prompts_, isConnected_)) {
+    Unload();
+    return;
+  }
+  // The transfer goes on without the dialog's thread: the dialog stays responsive and ends when
+  // the transfer has, or at the deadline at the latest.
+  sending_ = std::make_unique<BackgroundGet>(url_ + data, sendDeadline_);
+  sendingEnds_ = std::chrono::steady_clock::now() + sendDeadline_;
+  HWND hwnd = window_.load();
+  for (const ControlId id : {kTxtToSend, kTxtEmail, kCmdSend, kCmdDontSend}) {
+    EnableWindow(GetDlgItem(hwnd, id), FALSE);
+  }
+  SetTimer(hwnd, kSendingTimer, kSendingPollMilliseconds, nullptr);
+}
+
+void frmWebSubmit::FollowSending() {
+  if (!sending_) return;
+  if (sending_->Finished() || std::chrono::steady_clock::now() >= sendingEnds_) Unload();
 }
 
 void frmWebSubmit::Unload() {
@@ -249,6 +267,12 @@ LRESULT frmWebSubmit::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
       Unload();
       return 0;
+    case WM_TIMER:
+      if (wParam == kSendingTimer) {
+        FollowSending();
+        return 0;
+      }
+      break;
     case WM_NEXTDLGCTL: {
       // Keyboard navigation (IsDialogMessage, and the Tab key in the multi-line report box) asks
       // the window to move the focus, as a dialog box's own procedure would.
@@ -279,6 +303,9 @@ LRESULT frmWebSubmit::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
       return 0;
     }
     case WM_NCDESTROY:
+      KillTimer(hwnd, kSendingTimer);
+      // A transfer still running goes on alone until its deadline.
+      sending_.reset();
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       window_ = nullptr;
       lastFocus_ = nullptr;

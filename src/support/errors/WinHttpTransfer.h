@@ -1,6 +1,8 @@
 #pragma once
 // An HTTP GET over WinHTTP, in the place of the report dialog's transfer control: one request at
 // a time; the handles of a transfer stay open until the next one starts or Cancel closes them.
+// Get waits for the network: call it on the user-interface thread only through BackgroundGet.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -13,8 +15,12 @@ class WinHttpTransfer {
   WinHttpTransfer(const WinHttpTransfer&) = delete;
   WinHttpTransfer& operator=(const WinHttpTransfer&) = delete;
 
-  // Applies to name resolution, connecting, sending and waiting for the reply of later requests.
+  // One deadline for the whole of each later transfer: name resolution, connecting, sending,
+  // waiting for the reply and reading it, together.
   void SetRequestTimeout(int seconds) { timeoutMilliseconds_ = seconds * 1000; }
+  void SetDeadline(std::chrono::milliseconds deadline) {
+    timeoutMilliseconds_ = static_cast<int>(deadline.count());
+  }
   int RequestTimeoutSeconds() const { return timeoutMilliseconds_ / 1000; }
 
   // Ends a transfer still in progress: closes its request, connection and session.

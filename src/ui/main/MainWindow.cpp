@@ -87,6 +87,8 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
       flash_(services_.clock, [this](std::wstring_view key) { tray_->Icon().SetTrayIcon(key); }),
       alerts_(services_.settings, sound_, flash_),
       history_(opener_, [this] { alerts_.PopUpWasBlocked(); }),
+      lastPopupHotkey_(history_, services_.keys, services_.values, services_.errors,
+                       &PumpPendingMessages),
       watch_(WatcherServices{windowSystem_, services_.settings.Store(), services_.clock, history_,
                              [this] { return IsAllowKeyDown(services_.values, services_.keys); },
                              [this](std::wstring_view url) { return protected_.IsProtectedAddress(url); },
@@ -114,6 +116,7 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
   links.openLastPopup = [this] { history_.OpenLastPopup(); };
   links.historyHasEntries = [this] { return history_.CommandsEnabled(); };
   links.alertWindow = alertWindow_.get();
+  links.errors = &services_.errors;
   tray_->Icon().SetLinks(std::move(links));
   tray_->Icon().SetMainWindowCommands({[this] { ShowTab(MainTab::History); },
                                        [this] { ShowTab(MainTab::ProtectedSites); },
@@ -291,16 +294,9 @@ void frmDavodAveduze::EnablePopTimer() { SetTimer(window_, kPopTimerId, kPopTime
 void frmDavodAveduze::PopTimer_Timer() {
   tray_->Icon().UpdateTrayOnTick([this] {
     watch_.RunPassOnTick();
-    if (services_.keys.IsKeyDown(services_.values.gLastPopupHotKey)) OpenLastPopUpByHotkey();
+    lastPopupHotkey_.OnTick();
   });
 }
-
-void frmDavodAveduze::OpenLastPopUpByHotkey() {
-  history_.OpenLastPopup();
-  RunPendingEvents();
-}
-
-void frmDavodAveduze::RunPendingEvents() { PumpPendingMessages(); }
 
 void frmDavodAveduze::ApplyBlockingState() {
   services_.settings.Save(setting::BlockingArmed, services_.values.gBlockingArmed);

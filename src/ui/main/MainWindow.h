@@ -18,6 +18,7 @@
 #include "engine/alerts/BlockedSound.h"
 #include "engine/alerts/PopupAlerts.h"
 #include "engine/alerts/Win32SoundOutput.h"
+#include "engine/history/LastPopupHotkey.h"
 #include "engine/history/PopupHistory.h"
 #include "engine/history/PopupOpener.h"
 #include "engine/history/Win32InternetExplorer.h"
@@ -169,8 +170,6 @@ class frmDavodAveduze final : private ui::DialogBase {
   // "probe!" typed as a protected site: the diagnostics dialog.
   void ShowDiagnostics();
 
-  void OpenLastPopUpByHotkey();
-  void RunPendingEvents();
 
   MainWindowServices services_;
   HWND window_ = nullptr;
@@ -198,6 +197,7 @@ class frmDavodAveduze final : private ui::DialogBase {
   BlockedFlash flash_;
   PopupAlerts alerts_;
   PopupHistory history_;
+  LastPopupHotkey lastPopupHotkey_;
   NetscapeWatch watch_;
   InternalBrowserEvents browserEvents_;
   std::unique_ptr<WebBrowserHost> wb1_;

@@ -11,6 +11,7 @@
 
 #include "settings/ProgramValues.h"
 #include "settings/AppSettings.h"
+#include "support/errors/ErrorReporter.h"
 #include "ui/tray/NotificationArea.h"
 #include "ui/tray/TrayHost.h"
 #include "ui/tray/TrayMenu.h"
@@ -44,6 +45,8 @@ struct TrayLinks {
   std::function<bool()> historyHasEntries;
   // The "pop-up blocked" window that shows the tray's picture; may be null.
   AlertWindowView* alertWindow = nullptr;
+  // Where the icon's window reports what its callbacks throw. Without it such errors are dropped.
+  ErrorReporter* errors = nullptr;
 };
 
 // The menu commands that belong to the main window. Until the main window provides one, its item
@@ -62,6 +65,7 @@ class TrayIcon {
            TrayLinks links = {});
 
   void SetLinks(TrayLinks links) { links_ = std::move(links); }
+  ErrorReporter* Errors() const { return links_.errors; }
   void SetMainWindowCommands(MainWindowCommands commands) { commands_ = std::move(commands); }
 
   // Adds the icon with the program's own picture and the tip "Dav Od Aveduze".

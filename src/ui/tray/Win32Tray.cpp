@@ -1,10 +1,15 @@
 #include "ui/tray/Win32Tray.h"
 
+#include "support/errors/BoundaryTrap.h"
+
 namespace dav::tray {
 
 namespace {
 
 constexpr wchar_t kIconWindowClass[] = L"DavOdAveduzeActiveIcon";
+// What the error report names when a click on the icon, or a command of its menu, fails.
+constexpr wchar_t kIconErrorText[] = L"Error in tray icon";
+constexpr wchar_t kTaskbarCreatedErrorText[] = L"Error adding the tray icon again";
 
 }  // namespace
 
@@ -48,12 +53,16 @@ LRESULT CALLBACK Win32Tray::WindowProc(HWND window, UINT message, WPARAM wParam,
   }
   auto* tray = reinterpret_cast<Win32Tray*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (tray) {
+    // No exception leaves the window procedure: a failing command (a settings write, a broadcast)
+    // is reported once and the icon goes on serving.
+    TrayIcon& icon = tray->icon_;
     if (message == kCallbackMessage && wParam == kTrayIconIdentifier) {
-      tray->icon_.ActiveIcon_MouseMove(LOWORD(lParam));
+      TrapAtBoundary(icon.Errors(), kIconErrorText,
+                     [&] { icon.ActiveIcon_MouseMove(LOWORD(lParam)); });
       return 0;
     }
     if (message == tray->taskbarCreated_) {
-      tray->icon_.OnTaskbarCreated();
+      TrapAtBoundary(icon.Errors(), kTaskbarCreatedErrorText, [&] { icon.OnTaskbarCreated(); });
       return 0;
     }
   }

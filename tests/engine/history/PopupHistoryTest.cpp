@@ -164,6 +164,22 @@ TEST_F(PopupHistoryTest, AFailingReopenIsShownAndLeavesTheHistoryUnchanged) {
   EXPECT_TRUE(history.CommandsEnabled());
 }
 
+TEST_F(PopupHistoryTest, AReopenAskedForDuringAnotherOneIsDropped) {
+  history.AddPopupToList(InternetExplorerEntry(L"http://ie.example/", 100, 100));
+  // The browser's creation pumps messages: the tray menu's "Open Last Pop Up" may arrive inside.
+  std::vector<bool> nestedResults;
+  internetExplorer.onCall = [&](const std::wstring& name) {
+    if (name != L"Create" || !nestedResults.empty()) return;
+    EXPECT_TRUE(history.IsReopening());
+    nestedResults.push_back(history.OpenLastPopup());
+    nestedResults.push_back(history.OpenPopupFromItem(0));
+  };
+  EXPECT_TRUE(history.OpenLastPopup());
+  EXPECT_EQ(nestedResults, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(history.IsReopening());
+  EXPECT_TRUE(history.OpenLastPopup());  // and the next one, after it, opens again
+}
+
 TEST_F(PopupHistoryTest, WorksWithoutAnObserver) {
   history.SetObserver(nullptr);
   history.AddPopupToList(NetscapeRecord(L"http://one.example/"));

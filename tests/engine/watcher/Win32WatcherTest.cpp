@@ -113,8 +113,9 @@ TEST_F(Win32WatcherTest, AProtectedPopupIsSparedAndShownAgainWhereItWas) {
   RunPendingMessages();
   EXPECT_TRUE(popup.Closed().empty());
   EXPECT_TRUE(sink.history.empty());
-  EXPECT_TRUE(windows.IsVisible(wanted));
-  EXPECT_EQ(windows.Bounds(wanted), placeBefore);
+  // Shown again without waiting for the browser: it happens when the browser handles it.
+  EXPECT_TRUE(WaitUntil([&] { return windows.IsVisible(wanted); }));
+  EXPECT_TRUE(WaitUntil([&] { return windows.Bounds(wanted) == placeBefore; }));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the tests: a thread accepts one connection at a time,
-// records the request line, answers 200 with a fixed body and closes the connection.
+// records the request line, answers 200 with a fixed body and closes the connection. A server made
+// with kNeverReply records the request and then keeps the connection open without a word, as a
+// server that hangs, until the server object goes away.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -15,7 +17,15 @@ namespace dav::testing {
 
 class LocalHttpServer {
  public:
-  explicit LocalHttpServer(std::string replyBody = "OK") : replyBody_(std::move(replyBody)) {
+  struct NeverReply {};
+  static constexpr NeverReply kNeverReply{};
+
+  explicit LocalHttpServer(std::string replyBody = "OK") : LocalHttpServer(std::move(replyBody), true) {}
+  explicit LocalHttpServer(NeverReply) : LocalHttpServer(std::string(), false) {}
+
+ private:
+  LocalHttpServer(std::string replyBody, bool replies)
+      : replyBody_(std::move(replyBody)), replies_(replies) {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -31,9 +41,11 @@ class LocalHttpServer {
     thread_ = std::thread([this] { Serve(); });
   }
 
+ public:
   ~LocalHttpServer() {
     closesocket(listener_);  // ends the blocking accept
     thread_.join();
+    for (SOCKET client : silent_) closesocket(client);
     WSACleanup();
   }
 
@@ -67,6 +79,11 @@ class LocalHttpServer {
         std::lock_guard lock(mutex_);
         requestLines_.push_back(request.substr(0, request.find("\r\n")));
       }
+      if (!replies_) {
+        silent_.push_back(client);
+        arrived_.notify_all();
+        continue;
+      }
       const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                                 std::to_string(replyBody_.size()) +
                                 "\r\nConnection: close\r\n\r\n" + replyBody_;
@@ -78,6 +95,8 @@ class LocalHttpServer {
   }
 
   std::string replyBody_;
+  bool replies_;
+  std::vector<SOCKET> silent_;  // connections of a server that never replies, held open
   SOCKET listener_ = INVALID_SOCKET;
   int port_ = 0;
   std::thread thread_;

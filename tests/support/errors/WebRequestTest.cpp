@@ -1,8 +1,11 @@
 // SendWebRequest over WinHTTP against a local server.
 #include "support/errors/WebRequest.h"
 
+#include "support/errors/BackgroundGet.h"
+
 #include <gtest/gtest.h>
 
+#include "DialogDriver.h"
 #include "LocalHttpServer.h"
 #include "fakes/ScriptedPrompts.h"
 
@@ -48,6 +51,23 @@ TEST(SendWebRequest, WithoutAConnectionNothingIsFetched) {
   EXPECT_EQ(url, L"http://127.0.0.1:1/errorsubmission.asp?");
   ASSERT_EQ(prompts.shown.size(), 1u);
   EXPECT_EQ(prompts.shown[0].caption, L"Tarnbeck Dav Od Aveduze");
+}
+
+TEST(BackgroundGet, FetchesOnAThreadOfItsOwnAndKeepsTheReply) {
+  testing::LocalHttpServer server("reply");
+  BackgroundGet get(L"http://" + server.Host() + L"/errorsubmission.asp?Time=3", std::chrono::seconds(20));
+  ASSERT_TRUE(testing::WaitUntil([&] { return get.Finished(); }));
+  EXPECT_EQ(get.Reply(), std::optional<std::string>("reply"));
+  EXPECT_EQ(server.RequestLines(),
+            std::vector<std::string>{"GET /errorsubmission.asp?Time=3 HTTP/1.1"});
+}
+
+TEST(BackgroundGet, AServerThatNeverRepliesEndsTheTransferAtItsDeadlineWithoutAReply) {
+  testing::LocalHttpServer server(testing::LocalHttpServer::kNeverReply);
+  BackgroundGet get(L"http://" + server.Host() + L"/x", std::chrono::seconds(2));
+  ASSERT_TRUE(server.WaitForRequests(1));
+  EXPECT_TRUE(testing::WaitUntil([&] { return get.Finished(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(get.Reply(), std::nullopt);
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ class ReportDialogTest : public ::testing::Test {
   AppSettings settings{store};
   testing::ScriptedPrompts prompts;
   bool connected = true;
-  frmWebSubmit dialog{prompts, [this] { return connected; }};
+  // A short deadline for the transfer, so that a server that never replies costs seconds.
+  frmWebSubmit dialog{prompts, [this] { return connected; }, std::chrono::seconds(3)};
   AnsiTextAppender log;
   testing::ScratchFolder folder;
   HWND owner = nullptr;
@@ -160,6 +161,35 @@ TEST_F(ReportDialogTest, WithoutAConnectionTheUserIsToldAndNothingIsSent) {
   EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::Ok);
   EXPECT_EQ(prompts.shown[0].icon, PromptIcon::None);
   EXPECT_TRUE(RequestsBeforeProbe().empty());
+}
+
+TEST_F(ReportDialogTest, SendingToAServerThatHangsLeavesTheDialogResponsiveAndEndsAtTheDeadline) {
+  testing::LocalHttpServer silent(testing::LocalHttpServer::kNeverReply);
+  settings.Save(setting::ReportServerHost, std::wstring_view(silent.Host()));
+  bool requestArrived = false;
+  bool answeredWhileSending = false;
+  bool openWhileSending = false;
+  bool sendEnabledWhileSending = true;
+  bool closedByItself = false;
+  std::wstring text = kUnavailable;
+  ReportWhileDriving(text, [&](HWND window) {
+    Click(window, frmWebSubmit::kCmdSend);
+    requestArrived = silent.WaitForRequests(1);
+    // The dialog's thread answers while the transfer waits on the server.
+    DWORD_PTR result = 0;
+    answeredWhileSending =
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    openWhileSending = dialog.IsOpen();
+    sendEnabledWhileSending = IsWindowEnabled(GetDlgItem(window, frmWebSubmit::kCmdSend)) != FALSE;
+    closedByItself = WaitUntil([&] { return !dialog.IsOpen(); }, std::chrono::seconds(30));
+  });
+  EXPECT_TRUE(requestArrived);
+  EXPECT_TRUE(answeredWhileSending);
+  EXPECT_TRUE(openWhileSending);
+  EXPECT_FALSE(sendEnabledWhileSending);
+  EXPECT_TRUE(closedByItself) << "the dialog did not end the transfer at its deadline";
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_TRUE(prompts.shown.empty());
 }
 
 std::function<void()> gOnTimer;

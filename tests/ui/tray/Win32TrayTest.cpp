@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "fakes/MemorySettingsStore.h"
+#include "fakes/RecordingErrorReporter.h"
+#include "settings/SettingKeys.h"
 #include "ui/tray/TrayImageKeys.h"
 #include "ui/tray/TrayMenuHandle.h"
 #include "support/errors/RuntimeError.h"
@@ -208,6 +210,44 @@ TEST_F(Win32TrayTest, RightReleaseOpensTheMenuWithTheIconWindowInTheForeground) 
   EXPECT_EQ(tray.Icon().CurrentIconKey(), L"ScopeOff");
   EXPECT_TRUE(PumpUntil([] { return IconWindowWatch::nullMessages > 0; }))
       << "no WM_NULL after the menu";
+}
+
+// Picks the menu's first item, "Block Pop Ups", with the keyboard once the menu is open; runs
+// inside the menu's own message loop.
+void CALLBACK ChooseFirstMenuItem(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = FindWindowW(L"#32768", nullptr);
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(Win32TrayTest, AFailingSettingsWriteDuringBlockPopUpsIsReportedOnceAndTheTrayGoesOn) {
+  Load();
+  store.failWrites = true;
+  testing::RecordingErrorReporter errors;
+  TrayLinks links;
+  links.setBlocking = [this](bool on) {
+    settings.Save(setting::BlockingArmed, on);  // throws: the store refuses every write
+    values.gBlockingArmed = on;
+  };
+  links.errors = &errors;
+  tray.Icon().SetLinks(std::move(links));
+
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &ChooseFirstMenuItem);
+  PostMessageW(tray.IconWindow(), kCallbackMessage, kTrayIconIdentifier, kRightButtonUp);
+  const bool reported = PumpUntil([&] { return !errors.reports.empty(); });
+  KillTimer(nullptr, timer);
+
+  ASSERT_TRUE(reported);
+  ASSERT_EQ(errors.reports.size(), 1u);
+  EXPECT_EQ(errors.reports[0].text, L"Error in tray icon");
+  EXPECT_EQ(errors.reports[0].pending.number, 5);
+  EXPECT_TRUE(values.gBlockingArmed);
+  // Still running, and the icon still answers: a left release shows the main window.
+  ShowWindow(mainWindow, SW_HIDE);
+  PostMessageW(tray.IconWindow(), kCallbackMessage, kTrayIconIdentifier, kLeftButtonUp);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(mainWindow) != FALSE; }));
+  EXPECT_EQ(errors.reports.size(), 1u);
 }
 
 TEST_F(Win32TrayTest, TaskbarCreatedBroadcastAddsTheIconAgain) {
