@@ -103,7 +103,7 @@ void Program::RunStartUpSteps() {
       [this](std::wstring_view message) { BroadcastToHelpers(message); },
       [this](bool armed) {
         VARIANT_BOOL on = armed ? VARIANT_TRUE : VARIANT_FALSE;
-        gPopUpIface->put_Blocking(&on);
+        return SUCCEEDED(gPopUpIface->put_Blocking(&on));
       },
       [this] { UnloadAll(); },
       [this] { CloseWindowsAndEnd(); },

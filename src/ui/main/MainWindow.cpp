@@ -103,11 +103,9 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
   alertWindow_ = std::make_unique<frmBlockedPopup>(services_.instance, tray_->Images());
   tray::TrayLinks links;
   links.setBlocking = [this](bool armed) {
-    if (services_.setBlocking) {
-      services_.setBlocking(armed);
-    } else {
-      SetBlocking(armed);
-    }
+    if (services_.setBlocking) return services_.setBlocking(armed);
+    SetBlocking(armed);
+    return true;
   };
   links.applyBlockingState = [this] { ApplyBlockingState(); };
   links.isAllowKeyDown = [this] { return IsAllowKeyDown(services_.values, services_.keys); };

@@ -54,8 +54,9 @@ struct MainWindowServices {
   // Hands an event text ("BlockingStatusChanged", "Terminating") to every registered helper.
   std::function<void(std::wstring_view)> broadcast;
   // The program's own COM interface object's Blocking put (gPopUpIface.Blocking = value). The
-  // tray's switch goes through it; without it the window's own SetBlocking does the same.
-  std::function<void(bool)> setBlocking;
+  // tray's switch goes through it; without it the window's own SetBlocking does the same. False
+  // when the put failed (it has reported the failure itself).
+  std::function<bool(bool)> setBlocking;
   // UnloadAll: tells the helpers, closes every window, ends the process. Without it (tests) the
   // confirmed shutdown ends after removing the icon.
   std::function<void()> unloadAll;

@@ -131,7 +131,7 @@ void TrayIcon::RunMainWindowCommand(const std::function<void()>& command) {
 void TrayIcon::mnuBlockPopupsToggle_Click() {
   const bool blocking = !values_.gBlockingArmed;
   if (links_.setBlocking) {
-    links_.setBlocking(blocking);
+    if (!links_.setBlocking(blocking)) return;
   } else {
     values_.gBlockingArmed = blocking;
   }

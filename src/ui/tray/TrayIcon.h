@@ -31,9 +31,10 @@ inline constexpr std::uint32_t kRightButtonUp = 517;
 // What the tray reaches in the rest of the program. Every link may be left empty until its owner
 // exists; the tray then does without it (see each member).
 struct TrayLinks {
-  // gPopUpIface.Blocking = value: sets gBlockingArmed, stores and broadcasts the change.
+  // gPopUpIface.Blocking = value: sets gBlockingArmed, stores and broadcasts the change. False
+  // when the switch failed (the failure is reported where it happened, so the toggle stops there).
   // Without it the toggle sets gBlockingArmed itself.
-  std::function<void(bool)> setBlocking;
+  std::function<bool(bool)> setBlocking;
   std::function<void()> applyBlockingState;
   // IsAllowKeyDown. Without it no key lets pop-ups through.
   std::function<bool()> isAllowKeyDown;

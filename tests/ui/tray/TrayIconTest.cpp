@@ -31,7 +31,9 @@ class TrayIconTest : public ::testing::Test {
     TrayLinks links;
     links.setBlocking = [this](bool on) {
       log.push_back(on ? "blocking on" : "blocking off");
+      if (failSwitch) return false;
       values.gBlockingArmed = on;
+      return true;
     };
     links.applyBlockingState = [this] { log.push_back("apply"); };
     links.isAllowKeyDown = [this] { return allowKeyDown; };
@@ -61,6 +63,7 @@ class TrayIconTest : public ::testing::Test {
   FakeAlertWindow alert{log};
   bool allowKeyDown = false;
   bool flashing = false;
+  bool failSwitch = false;  // the blocking switch fails (and has reported it itself)
   int historyEntries = 0;
   TrayIcon tray{values, settings, area, host, Links()};
 };
@@ -224,6 +227,18 @@ TEST_F(TrayIconTest, ToggleSwitchesBlockingThenRefreshesThenApplies) {
   EXPECT_EQ(tray.CurrentIconKey(), L"ScopeOn");
   EXPECT_EQ(tray.IconData().tip, Padded(L"Blocking Pop Ups"));
   EXPECT_EQ(FindItem(tray.Menu(), TrayCommand::BlockPopupsToggle).iconKey, L"Check");
+}
+
+TEST_F(TrayIconTest, AFailedSwitchStopsTheToggleSoItsFailureIsNotMetTwice) {
+  Load();
+  log.clear();
+  failSwitch = true;
+
+  tray.mnuBlockPopupsToggle_Click();
+
+  EXPECT_TRUE(values.gBlockingArmed);
+  EXPECT_THAT(log, ElementsAre("blocking off"));
+  EXPECT_EQ(tray.CurrentIconKey(), L"ScopeOn");
 }
 
 TEST_F(TrayIconTest, ToggleWithoutTheBlockingLinkSwitchesTheArmedValueItself) {

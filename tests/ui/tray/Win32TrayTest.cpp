@@ -89,7 +89,10 @@ class Win32TrayTest : public ::testing::Test {
 
   TrayLinks Links() {
     TrayLinks links;
-    links.setBlocking = [this](bool on) { values.gBlockingArmed = on; };
+    links.setBlocking = [this](bool on) {
+      values.gBlockingArmed = on;
+      return true;
+    };
     return links;
   }
 
@@ -229,6 +232,7 @@ TEST_F(Win32TrayTest, AFailingSettingsWriteDuringBlockPopUpsIsReportedOnceAndThe
   links.setBlocking = [this](bool on) {
     settings.Save(setting::BlockingArmed, on);  // throws: the store refuses every write
     values.gBlockingArmed = on;
+    return true;
   };
   links.errors = &errors;
   tray.Icon().SetLinks(std::move(links));
