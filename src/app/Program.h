@@ -38,6 +38,9 @@ class Program final : private PopUpIfaceHost {
   // program and ends the process, whatever fails on the way.
   [[noreturn]] void UnloadAll();
 
+  // A "/Quit" request from an installer: the confirmed shutdown without its question (QuitRequest.cpp).
+  [[noreturn]] void ShutDownOnRequest();
+
   // The COM server: the class object offered for every helper and the per-user registration, both
   // at every start (also when the user started the program: otherwise a helper's creation would
   // start a second copy, which the one-copy rule ends).

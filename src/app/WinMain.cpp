@@ -7,8 +7,14 @@
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/com/ServerRegistration.h"
 #include "app/Program.h"
+#include "app/QuitRequest.h"
+#include "settings/AppInfo.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  // "/Quit" (an installer's step) ends the running copy through its own shutdown path, and this one.
+  if (dav::IsQuitSwitch(commandLine ? commandLine : L""))
+    return dav::QuitRunningCopies(dav::app::kTitle, 15000) ? 0 : 1;
+
   // Only the COM server's switches are read. "/RegServer" and "/UnregServer" change the machine-wide
   // registration and end; "-Embedding" (a start by COM) and the start-with-Windows entry's
   // " RunAtStartUp" start the program as usual.
@@ -31,7 +37,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     return 1;
   }
   MSG message;
+  const UINT quitRequest = dav::QuitRequestMessage();
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (quitRequest != 0 && message.message == quitRequest) program.ShutDownOnRequest();
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
