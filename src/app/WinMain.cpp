@@ -15,14 +15,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   if (dav::IsQuitSwitch(commandLine ? commandLine : L""))
     return dav::QuitRunningCopies(dav::app::kTitle, 15000) ? 0 : 1;
 
-  // Only the COM server's switches are read. "/RegServer" and "/UnregServer" change the machine-wide
-  // registration and end; "-Embedding" (a start by COM) and the start-with-Windows entry's
+  // Only the COM server's switches are read. "/RegServer" writes the machine-wide registration,
+  // "/UnregServer" removes the per-user one and the machine-wide one (where the user may), and both
+  // end; "-Embedding" (a start by COM) and the start-with-Windows entry's
   // " RunAtStartUp" start the program as usual.
   switch (dav::ServerCommandFromCommandLine(commandLine ? commandLine : L"")) {
     case dav::ServerCommand::Register:
       return dav::RegisterComServerUnder(HKEY_LOCAL_MACHINE) ? 0 : 1;
     case dav::ServerCommand::Unregister:
-      return dav::UnregisterComServerUnder(HKEY_LOCAL_MACHINE) ? 0 : 1;
+      return dav::UnregisterComServerEverywhere() ? 0 : 1;
     case dav::ServerCommand::Run:
       break;
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The COM server's switches on the program's command line. "/RegServer" and "/UnregServer" (or
-// with "-") register or remove the machine-wide entries and end; everything else, "-Embedding"
-// from COM included, starts the program as usual.
+// The COM server's switches on the program's command line. "/RegServer" (or with "-") writes the
+// machine-wide entries, "/UnregServer" removes the per-user and the machine-wide ones, and both
+// end; everything else, "-Embedding" from COM included, starts the program as usual.
 #include <string_view>
 
 namespace dav {

@@ -1,6 +1,6 @@
 #include "helperlink/com/ServerRegistration.h"
 
-#include <oleauto.h>
+#include <initializer_list>
 
 namespace dav {
 
@@ -26,33 +26,45 @@ constexpr InterfaceEntry kInterfaces[] = {
     {L"{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}", L"_colEventMessenger", kAutomationMarshaler},
 };
 
-bool SetText(HKEY classes, const std::wstring& subkey, const wchar_t* name, const std::wstring& value) {
-  return RegSetKeyValueW(classes, subkey.c_str(), name, REG_SZ, value.c_str(),
-                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+constexpr REGSAM kBothViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+
+std::wstring Below(const ClassesKey& classes, const std::wstring& subkey) {
+  return classes.path.empty() ? subkey : classes.path + L"\\" + subkey;
 }
 
-// The key with everything below it; a key that is not there counts as removed.
-bool DeleteTree(HKEY classes, const std::wstring& subkey) {
-  const LSTATUS status = RegDeleteTreeW(classes, subkey.c_str());
+bool SetText(const ClassesKey& classes, const std::wstring& subkey, const wchar_t* name,
+             const std::wstring& value) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(classes.root, Below(classes, subkey).c_str(), 0, nullptr, 0,
+                      KEY_SET_VALUE | classes.view, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LSTATUS status = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+// The key with everything below it; a key that is not there counts as removed. Nothing is opened
+// for writing unless the key exists.
+bool DeleteTree(const ClassesKey& classes, const std::wstring& subkey) {
+  const std::wstring path = Below(classes, subkey);
+  HKEY key = nullptr;
+  LSTATUS status = RegOpenKeyExW(classes.root, path.c_str(), 0,
+                                 DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | classes.view,
+                                 &key);
+  if (status == ERROR_FILE_NOT_FOUND) return true;
+  if (status != ERROR_SUCCESS) return false;
+  status = RegDeleteTreeW(key, nullptr);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return false;
+  status = RegDeleteKeyExW(classes.root, path.c_str(), classes.view, 0);
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 std::wstring FolderOf(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-// Runs `change` on root\Software\Classes.
-template <typename Change>
-bool WithClassesKey(HKEY root, Change change) {
-  HKEY classes = nullptr;
-  if (RegCreateKeyExW(root, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes,
-                      nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const bool done = change(classes);
-  RegCloseKey(classes);
-  return done;
 }
 
 }  // namespace
@@ -69,23 +81,7 @@ std::wstring RunningExecutablePath() {
   }
 }
 
-bool RegisterComServerUnder(HKEY root) {
-  const std::wstring path = RunningExecutablePath();
-  bool registered = WithClassesKey(root, [&](HKEY classes) { return RegisterComServer(classes, path); });
-  if (root == HKEY_LOCAL_MACHINE) {
-    // The system's own type library registration as well, in the form its marshaler reads.
-    ITypeLib* library = nullptr;
-    registered &= SUCCEEDED(LoadTypeLibEx(path.c_str(), REGKIND_REGISTER, &library));
-    if (library) library->Release();
-  }
-  return registered;
-}
-
-bool UnregisterComServerUnder(HKEY root) {
-  return WithClassesKey(root, [](HKEY classes) { return UnregisterComServer(classes); });
-}
-
-bool RegisterComServer(HKEY classes, const std::wstring& executablePath) {
+bool RegisterComServer(const ClassesKey& classes, const std::wstring& executablePath) {
   const std::wstring clsidKey = std::wstring(L"CLSID\\") + kClsid;
   const std::wstring libKey = std::wstring(L"TypeLib\\") + kLibid + L"\\" + kLibraryVersion;
   bool ok = true;
@@ -105,19 +101,40 @@ bool RegisterComServer(HKEY classes, const std::wstring& executablePath) {
     ok &= SetText(classes, key + L"\\TypeLib", L"Version", kLibraryVersion);
   }
   ok &= SetText(classes, libKey, nullptr, kLibraryHelp);
+  // The library is resource 1 of the program file, for 64-bit and 32-bit clients alike.
   ok &= SetText(classes, libKey + L"\\0\\win64", nullptr, executablePath);
+  ok &= SetText(classes, libKey + L"\\0\\win32", nullptr, executablePath);
   ok &= SetText(classes, libKey + L"\\FLAGS", nullptr, L"0");
   ok &= SetText(classes, libKey + L"\\HELPDIR", nullptr, FolderOf(executablePath));
   return ok;
 }
 
-bool UnregisterComServer(HKEY classes) {
+bool UnregisterComServer(const ClassesKey& classes) {
   bool ok = true;
   ok &= DeleteTree(classes, std::wstring(L"CLSID\\") + kClsid);
   ok &= DeleteTree(classes, kPopUpIfaceProgId);
   for (const auto& entry : kInterfaces) ok &= DeleteTree(classes, std::wstring(L"Interface\\") + entry.iid);
   ok &= DeleteTree(classes, std::wstring(L"TypeLib\\") + kLibid);
   return ok;
+}
+
+bool RegisterComServerUnder(HKEY root) {
+  const std::wstring path = RunningExecutablePath();
+  bool registered = true;
+  for (const REGSAM view : kBothViews) registered &= RegisterComServer({root, L"Software\\Classes", view}, path);
+  return registered;
+}
+
+bool UnregisterComServerUnder(HKEY root) {
+  bool removed = true;
+  for (const REGSAM view : kBothViews) removed &= UnregisterComServer({root, L"Software\\Classes", view});
+  return removed;
+}
+
+bool UnregisterComServerEverywhere() {
+  bool removed = true;
+  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) removed &= UnregisterComServerUnder(root);
+  return removed;
 }
 
 }  // namespace dav

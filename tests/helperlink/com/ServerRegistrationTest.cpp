@@ -34,11 +34,13 @@ class ServerRegistrationTest : public ::testing::Test {
     return data;
   }
 
+  static ClassesKey Scratch() { return {HKEY_CURRENT_USER, kScratch, 0}; }
+
   HKEY classes_ = nullptr;
 };
 
 TEST_F(ServerRegistrationTest, WritesClassProgIdInterfacesAndTypeLibrary) {
-  ASSERT_TRUE(RegisterComServer(classes_, kExe));
+  ASSERT_TRUE(RegisterComServer(Scratch(), kExe));
   const std::wstring clsid = L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}";
   EXPECT_EQ(Read(clsid + L"\\LocalServer32"), std::wstring(L"\"") + kExe + L"\"");
   EXPECT_EQ(Read(clsid + L"\\ProgID"), L"DavOdAveduze.cPopUpIface");
@@ -58,15 +60,15 @@ TEST_F(ServerRegistrationTest, WritesClassProgIdInterfacesAndTypeLibrary) {
 }
 
 TEST_F(ServerRegistrationTest, UnregisteringRemovesEveryEntryAndASecondTimeStillSucceeds) {
-  ASSERT_TRUE(RegisterComServer(classes_, kExe));
-  ASSERT_TRUE(UnregisterComServer(classes_));
+  ASSERT_TRUE(RegisterComServer(Scratch(), kExe));
+  ASSERT_TRUE(UnregisterComServer(Scratch()));
   for (const wchar_t* key : {L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"DavOdAveduze.cPopUpIface",
                              L"Interface\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}",
                              L"TypeLib\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"}) {
     HKEY opened = nullptr;
     EXPECT_NE(RegOpenKeyExW(classes_, key, 0, KEY_READ, &opened), ERROR_SUCCESS) << key;
   }
-  EXPECT_TRUE(UnregisterComServer(classes_));
+  EXPECT_TRUE(UnregisterComServer(Scratch()));
 }
 
 }  // namespace

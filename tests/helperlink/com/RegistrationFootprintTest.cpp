@@ -1,0 +1,226 @@
+// What DavOdAveduze.exe /RegServer and /UnregServer leave in the registry: every class registration
+// of the machine and of the user, in both registry views, is read through the API before and after;
+// everything that is not the program's own must come out byte-identical, and /UnregServer must
+// leave none of the program's keys behind, per-user ones included.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProgramUnderTest.h"
+#include "helperlink/com/ServerRegistration.h"
+
+namespace dav::testing {
+namespace {
+
+struct Value {
+  DWORD type;
+  std::vector<BYTE> data;
+  bool operator==(const Value&) const = default;
+};
+// Key path (upper case, as the registry compares names) -> its values by name.
+using Snapshot = std::map<std::wstring, std::map<std::wstring, Value>>;
+
+std::wstring Upper(std::wstring text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
+  return text;
+}
+
+void Walk(HKEY key, const std::wstring& path, Snapshot& into) {
+  auto& values = into[Upper(path)];
+  wchar_t name[16384];
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLength = ARRAYSIZE(name);
+    DWORD type = 0;
+    DWORD size = static_cast<DWORD>(data.size());
+    const LSTATUS status = RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status == ERROR_MORE_DATA) {
+      data.resize(size);
+      --i;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    values[Upper(name)] = Value{type, std::vector<BYTE>(data.begin(), data.begin() + size)};
+  }
+  std::vector<std::wstring> children;
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLength = ARRAYSIZE(name);
+    if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.emplace_back(name, nameLength);
+  }
+  for (const auto& child : children) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) continue;
+    Walk(opened, path + L"\\" + child, into);
+    RegCloseKey(opened);
+  }
+}
+
+struct Root {
+  HKEY key;
+  const wchar_t* name;
+  const wchar_t* path;
+  REGSAM view;
+};
+// The class registrations that COM reads, in both views; in the 32-bit view the redirected keys
+// (CLSID, Interface) lie elsewhere, so that view is walked as a 32-bit client sees it.
+const Root kRoots[] = {
+    {HKEY_LOCAL_MACHINE, L"HKLM64", L"Software\\Classes", KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM32", L"Software\\Classes", KEY_WOW64_32KEY},
+    {HKEY_CURRENT_USER, L"HKCU64", L"Software\\Classes", KEY_WOW64_64KEY},
+    {HKEY_CURRENT_USER, L"HKCU32", L"Software\\Classes", KEY_WOW64_32KEY},
+};
+
+Snapshot Take() {
+  Snapshot snapshot;
+  for (const Root& root : kRoots) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root.key, root.path, 0, KEY_READ | root.view, &key) != ERROR_SUCCESS) continue;
+    Walk(key, root.name, snapshot);
+    RegCloseKey(key);
+  }
+  return snapshot;
+}
+
+// The program's own keys, below any root and view.
+bool IsOurs(const std::wstring& path) {
+  static const std::vector<std::wstring> ours = {
+      L"\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"\\DAVODAVEDUZE.CPOPUPIFACE",
+      L"\\INTERFACE\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}", L"\\INTERFACE\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}",
+      L"\\INTERFACE\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}", L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"};
+  for (const auto& key : ours) {
+    const auto at = path.find(key);
+    if (at != std::wstring::npos && (at + key.size() == path.size() || path[at + key.size()] == L'\\')) return true;
+  }
+  return false;
+}
+
+Snapshot Filtered(const Snapshot& snapshot, bool ours) {
+  Snapshot kept;
+  for (const auto& [path, values] : snapshot) {
+    if (IsOurs(path) == ours) kept.emplace(path, values);
+  }
+  return kept;
+}
+
+// The keys that differ, for the failure message (at most a screenful).
+std::wstring Differences(const Snapshot& before, const Snapshot& after) {
+  std::vector<std::wstring> differing;
+  for (const auto& [path, values] : before) {
+    const auto it = after.find(path);
+    if (it == after.end()) differing.push_back(L"removed " + path);
+    else if (it->second != values) differing.push_back(L"changed " + path);
+  }
+  for (const auto& [path, values] : after) {
+    if (!before.count(path)) differing.push_back(L"added " + path);
+  }
+  std::wstring text = std::to_wstring(differing.size()) + L" keys differ:";
+  for (std::size_t i = 0; i < differing.size() && i < 30; ++i) text += L"\n  " + differing[i];
+  return text;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+void RunProgramSwitch(const wchar_t* programSwitch) {
+  ProgramUnderTest program;
+  ASSERT_TRUE(program.Start(programSwitch));
+  ASSERT_TRUE(program.WaitForExit(30000));
+  EXPECT_EQ(program.ExitCode(), 0u) << Narrow(programSwitch);
+}
+
+TEST(RegistrationFootprint, RegServerAndUnregServerTouchOnlyTheProgramsOwnKeys) {
+  const Snapshot before = Take();
+  ASSERT_GT(before.size(), 100u);  // the machine's registrations were read
+
+  RunProgramSwitch(L"/RegServer");
+  const Snapshot registered = Take();
+  EXPECT_TRUE(Filtered(registered, false) == Filtered(before, false))
+      << Narrow(Differences(Filtered(before, false), Filtered(registered, false)));
+  EXPECT_TRUE(registered.count(L"HKLM64\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LOCALSERVER32"));
+
+  RunProgramSwitch(L"/UnregServer");
+  const Snapshot removed = Take();
+  EXPECT_TRUE(Filtered(removed, false) == Filtered(before, false))
+      << Narrow(Differences(Filtered(before, false), Filtered(removed, false)));
+  EXPECT_TRUE(Filtered(removed, true).empty()) << Narrow(Differences({}, Filtered(removed, true)));
+}
+
+TEST(RegistrationFootprint, UnregServerRemovesThePerUserRegistrationToo) {
+  // What every start of the program writes for the current user.
+  ASSERT_TRUE(RegisterComServerUnder(HKEY_CURRENT_USER));
+  ASSERT_FALSE(Filtered(Take(), true).empty());
+
+  RunProgramSwitch(L"/UnregServer");
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << Narrow(Differences({}, Filtered(Take(), true)));
+}
+
+// What a 32-bit client on 64-bit Windows (a browser content process that loads a helper) needs to
+// start the server and marshal its interfaces, as the documentation of the registry redirector
+// ("Registry Keys Affected by WOW64") and of type library registration ("Registering a Type
+// Library") lay it out: CLSID and Interface are redirected, so a 32-bit process reads them from
+// the 32-bit view; TypeLib is shared from Windows 7 on, and a 32-bit process loads the library
+// named under "win32" (64-bit ones the "win64" entry). The test reads each entry in the view
+// that such a client reads it from.
+struct Entry {
+  REGSAM view;
+  const wchar_t* key;  // below HKLM\Software\Classes
+  const wchar_t* name;
+  std::wstring value;  // "<exe>" stands for the program's path
+};
+
+std::wstring ReadText(REGSAM view, const std::wstring& key, const wchar_t* name) {
+  HKEY opened = nullptr;
+  const std::wstring path = L"Software\\Classes\\" + key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) {
+    return L"<missing>";
+  }
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data;
+  const LSTATUS status = RegGetValueW(opened, nullptr, name, RRF_RT_REG_SZ, nullptr, data, &size);
+  RegCloseKey(opened);
+  return status == ERROR_SUCCESS ? std::wstring(data) : L"<missing>";
+}
+
+TEST(RegistrationFootprint, RegServerWritesWhatA32BitClientReads) {
+  RunProgramSwitch(L"/RegServer");
+  const std::wstring exe = ProgramUnderTest::ExecutablePath();
+  constexpr wchar_t clsid[] = L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}";
+  const std::wstring libid = L"{A5792789-ACC8-42EC-A862-7AF38BE43E4D}";
+  const std::wstring automation = L"{00020424-0000-0000-C000-000000000046}";
+  const Entry expected[] = {
+      {KEY_WOW64_32KEY, clsid, nullptr, L"cPopUpIface"},
+      {KEY_WOW64_32KEY, L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LocalServer32", nullptr, L"\"" + exe + L"\""},
+      {KEY_WOW64_32KEY, L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\TypeLib", nullptr, libid},
+      {KEY_WOW64_32KEY, L"DavOdAveduze.cPopUpIface\\Clsid", nullptr, L"{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}"},
+      {KEY_WOW64_32KEY, L"Interface\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}\\ProxyStubClsid32", nullptr, automation},
+      {KEY_WOW64_32KEY, L"Interface\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}\\TypeLib", nullptr, libid},
+      {KEY_WOW64_32KEY, L"Interface\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}\\TypeLib", L"Version", L"5f.0"},
+      {KEY_WOW64_32KEY, L"Interface\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}\\ProxyStubClsid32", nullptr,
+       L"{00020420-0000-0000-C000-000000000046}"},
+      {KEY_WOW64_32KEY, L"Interface\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}\\TypeLib", nullptr, libid},
+      {KEY_WOW64_32KEY, L"Interface\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}\\ProxyStubClsid32", nullptr, automation},
+      {KEY_WOW64_32KEY, L"Interface\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}\\TypeLib", nullptr, libid},
+      {KEY_WOW64_32KEY, L"TypeLib\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}\\5f.0\\0\\win32", nullptr, exe},
+      {KEY_WOW64_64KEY, L"TypeLib\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}\\5f.0\\0\\win64", nullptr, exe},
+      {KEY_WOW64_64KEY, L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LocalServer32", nullptr, L"\"" + exe + L"\""},
+      {KEY_WOW64_64KEY, L"Interface\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}\\ProxyStubClsid32", nullptr, automation},
+  };
+  for (const Entry& entry : expected) {
+    EXPECT_EQ(ReadText(entry.view, entry.key, entry.name), entry.value)
+        << (entry.view == KEY_WOW64_32KEY ? "32-bit view: " : "64-bit view: ") << Narrow(entry.key);
+  }
+  RunProgramSwitch(L"/UnregServer");
+  for (const Entry& entry : expected) {
+    EXPECT_EQ(ReadText(entry.view, entry.key, entry.name), L"<missing>") << Narrow(entry.key);
+  }
+}
+
+}  // namespace
+}  // namespace dav::testing
