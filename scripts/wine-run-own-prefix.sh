@@ -16,6 +16,8 @@ prefix=$work/prefix
 unset DISPLAY
 source "$here/display.sh"
 source "$here/wine-env.sh" "$prefix"
+# A crash ends the program instead of waiting in Wine's debugger until the time limit.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 finish() {
   timeout 30 wineserver -k 2>/dev/null
   timeout 30 wineserver -w 2>/dev/null

@@ -4,7 +4,6 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <tlhelp32.h>
-#include <urlmon.h>
 #include <wrl/client.h>
 
 #include <algorithm>
@@ -154,14 +153,37 @@ bool HasTrayIcon(DWORD processId) {
   return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
+// The system's reader of compiled help files (itss.dll), which the help viewer reads them with. Out
+// of the unnamed namespace on purpose: there GCC would take the interface, which nothing in this
+// program implements, for one whose calls never happen.
+constexpr CLSID kClsidITStorage = {0x5d02926a, 0x212e, 0x11d0, {0x9d, 0xf9, 0x00, 0xa0, 0xc9, 0x22, 0xe6, 0xec}};
+constexpr IID kIidITStorage = {0x88cc31de, 0x27ab, 0x11d0, {0x9d, 0xf9, 0x00, 0xa0, 0xc9, 0x22, 0xe6, 0xec}};
+struct IITStorage : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE StgCreateDocfile(const WCHAR*, DWORD, DWORD, IStorage**) = 0;
+  virtual HRESULT STDMETHODCALLTYPE StgCreateDocfileOnILockBytes(ILockBytes*, DWORD, DWORD, IStorage**) = 0;
+  virtual HRESULT STDMETHODCALLTYPE StgIsStorageFile(const WCHAR*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE StgIsStorageILockBytes(ILockBytes*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE StgOpenStorage(const WCHAR*, IStorage*, DWORD, SNB, DWORD, IStorage**) = 0;
+};
+
 std::optional<std::string> ReadFromChm(const std::wstring& chm, const std::wstring& inside) {
-  const std::wstring address = L"ms-its:" + chm + L"::/" + inside;
-  Microsoft::WRL::ComPtr<IStream> stream;
-  if (FAILED(URLOpenBlockingStreamW(nullptr, address.c_str(), &stream, 0, nullptr)) || !stream) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  ULONG read = 0;
-  while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0) text.append(buffer, read);
+  IITStorage* reader = nullptr;
+  IStorage* storage = nullptr;
+  IStream* stream = nullptr;
+  std::optional<std::string> text;
+  if (SUCCEEDED(CoCreateInstance(kClsidITStorage, nullptr, CLSCTX_INPROC_SERVER, kIidITStorage,
+                                 reinterpret_cast<void**>(&reader))) &&
+      SUCCEEDED(reader->StgOpenStorage(chm.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                       &storage)) &&
+      SUCCEEDED(storage->OpenStream(inside.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+    text.emplace();
+    char buffer[4096];
+    ULONG read = 0;
+    while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0) text->append(buffer, read);
+  }
+  if (stream) stream->Release();
+  if (storage) storage->Release();
+  if (reader) reader->Release();
   return text;
 }
 

@@ -43,7 +43,8 @@ std::vector<DWORD> ProcessesOf(const std::wstring& path);
 // True when process `processId` has its icon in the notification area.
 bool HasTrayIcon(DWORD processId);
 
-// A stream of the compiled help file read through the ms-its protocol; nullopt when unreadable.
+// One file inside a compiled help file, read through the system's CHM reader; nullopt
+// when the help file or the file inside cannot be read.
 std::optional<std::string> ReadFromChm(const std::wstring& chm, const std::wstring& inside);
 
 }  // namespace dav::testing
