@@ -11,14 +11,15 @@ cd "$root"
 out=$(realpath -m "${DAV_RELEASE_DIR:-build/release}")
 
 scripts/install-deps.sh
+commit=$(git rev-parse HEAD)
 [[ -z "$(git status --porcelain --untracked-files=no)" ]] ||
-  echo "release.sh: uncommitted changes are left out; the release is built from HEAD ($(git rev-parse --short HEAD))" >&2
+  echo "release.sh: uncommitted changes are left out; the release is built from HEAD (${commit:0:7})" >&2
 
 # The export keeps the source tree's own layout (tree/build/windows), so that a compiler cache filled
 # by the everyday build serves this one too.
 rm -rf "$out"
 mkdir -p "$out/tree"
-git archive HEAD | tar -x -C "$out/tree"
+git archive "$commit" | tar -x -C "$out/tree"
 build=$out/tree/build/windows
 cmake -S "$out/tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$out/tree/cmake/mingw-w64-x86_64.cmake" -DBUILD_TESTING=OFF >/dev/null
@@ -39,4 +40,4 @@ release=$out/$(basename "$setup")
 echo "Release: $release"
 echo "  size:    $(stat -c %s "$release") bytes"
 echo "  sha256:  $(sha256sum "$release" | cut -d' ' -f1)"
-echo "  from:    $(git rev-parse HEAD)"
+echo "  from:    $commit"
