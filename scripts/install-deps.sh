@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   wine wine64 libwine-dev fonts-wine
   xvfb xauth x11-utils imagemagick xdotool
+  nsis fp-utils-3.2.2
 )
 
 missing=()

@@ -42,6 +42,9 @@ class Program final : private PopUpIfaceHost {
   // so that no process without windows keeps the one-copy marker.
   [[noreturn]] void CloseWindowsAndEnd();
 
+  // A "/Quit" request from an installer: the confirmed shutdown without its question (QuitRequest.cpp).
+  [[noreturn]] void ShutDownOnRequest();
+
   // The COM server: the class object offered for every helper and the per-user registration, both
   // at every start (also when the user started the program: otherwise a helper's creation would
   // start a second copy, which the one-copy rule ends).

@@ -7,9 +7,15 @@
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/com/ServerRegistration.h"
 #include "app/Program.h"
+#include "app/QuitRequest.h"
+#include "settings/AppInfo.h"
 #include "ui/base/DialogBase.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  // "/Quit" (an installer's step) ends the running copy through its own shutdown path, and this one.
+  if (dav::IsQuitSwitch(commandLine ? commandLine : L""))
+    return dav::QuitRunningCopies(dav::app::kTitle, 15000) ? 0 : 1;
+
   // Only the COM server's switches are read. "/RegServer" writes the machine-wide registration,
   // "/UnregServer" removes the per-user one and the machine-wide one (where the user may), and both
   // end; "-Embedding" (a start by COM) and the start-with-Windows entry's
@@ -32,7 +38,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     OleUninitialize();
     return 1;
   }
-  // The one message loop; open modeless dialogs get their keyboard handling in it.
-  dav::ui::RunMessageLoop();
+  // The one message loop; open modeless dialogs get their keyboard handling in it, and a quit
+  // request from "/Quit" (an installer's step) ends the program through its own shutdown path.
+  const UINT quitRequest = dav::QuitRequestMessage();
+  dav::ui::RunMessageLoop([&](const MSG& message) {
+    if (quitRequest == 0 || message.message != quitRequest) return false;
+    program.ShutDownOnRequest();
+    return true;
+  });
   program.UnloadAll();
 }

@@ -111,9 +111,10 @@ bool ModelessDialogs::TranslateDialogMessage(MSG& message) {
   return false;
 }
 
-int RunMessageLoop() {
+int RunMessageLoop(const std::function<bool(const MSG&)>& preview) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (preview && preview(message)) continue;
     if (ModelessDialogs::TranslateDialogMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

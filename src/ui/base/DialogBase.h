@@ -17,6 +17,7 @@
 // (IsDialogMessageW) so that Tab, Enter, Escape and mnemonics work in them.
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,8 +88,8 @@ class ModelessDialogs {
   static bool TranslateDialogMessage(MSG& message);
 };
 
-// The program's one message loop: modeless dialogs first, then translate and dispatch, until
-// WM_QUIT. Returns the quit code.
-int RunMessageLoop();
+// The program's one message loop: `preview` first (true when it took the message), then modeless
+// dialogs, then translate and dispatch, until WM_QUIT. Returns the quit code.
+int RunMessageLoop(const std::function<bool(const MSG&)>& preview = {});
 
 }  // namespace dav::ui

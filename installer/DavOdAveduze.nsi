@@ -1,0 +1,177 @@
+; The per-user setup of Dav Od Aveduze: no administrator rights, every file below the user's own
+; local programs folder and every registry value below HKEY_CURRENT_USER.
+;
+; makensis -DSTAGE=<folder with DavOdAveduze.exe and Files\> -DOUTFILE=<setup.exe> -DICON=<.ico>
+;
+; Installer switches: /S silent, /NORUN (with /S) do not start the program afterwards,
+; /D=<folder> another installation folder (last, unquoted).
+; Uninstaller switches: /S silent (keeps the settings and the protected list),
+; /REMOVESETTINGS removes them too.
+
+Target amd64-unicode
+Unicode true
+RequestExecutionLevel user
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+
+!ifndef STAGE | OUTFILE | ICON
+  !error "Define STAGE, OUTFILE and ICON (see the top of this script)"
+!endif
+
+; The version comes from the program's own version resource.
+!getdllversion "${STAGE}/DavOdAveduze.exe" DAV_VERSION_
+!define VERSION "${DAV_VERSION_1}.${DAV_VERSION_2}.${DAV_VERSION_3}"
+
+!define PRODUCT "Dav Od Aveduze"
+!define PUBLISHER "Tarnbeck"
+!define EXE "DavOdAveduze.exe"
+!define UNINSTALLER "Uninstall.exe"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TarnbeckDavOdAveduze"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define RUN_VALUE "TarnbeckDavOdAveduze"
+!define SETTINGS_KEY "Software\VB and VBA Program Settings\Tarnbeck Dav Od Aveduze"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+ShowInstDetails hide
+ShowUninstDetails hide
+
+VIProductVersion "${DAV_VERSION_1}.${DAV_VERSION_2}.${DAV_VERSION_3}.${DAV_VERSION_4}"
+VIAddVersionKey /LANG=1033 "ProductName" "Tarnbeck Dav Od Aveduze"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "FileDescription" "Dav Od Aveduze Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Var RemoveSettings
+
+; Ends a running copy through its own shutdown path ("/Quit" asks it and waits for it to end),
+; with `requester` the program file that asks and `retry` a label of the caller's. Aborts the
+; setup when a copy keeps running.
+!macro EndRunningCopy requester retry
+  ${retry}:
+  ClearErrors
+  ExecWait '"${requester}" /Quit' $0
+  ${If} ${Errors}
+  ${OrIf} $0 != 0
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT} is still running. Shut it down from its tray menu, then click Retry." \
+      /SD IDCANCEL IDRETRY ${retry}
+    SetErrorLevel 2
+    Abort "${PRODUCT} is still running."
+  ${EndIf}
+!macroend
+
+Section "Install"
+  ; The new program file asks the running copy to end (an older installed copy may be missing).
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\${EXE}" "${STAGE}/DavOdAveduze.exe"
+  !insertmacro EndRunningCopy "$PLUGINSDIR\${EXE}" retry_end
+
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/DavOdAveduze.exe"
+  ; The data folder beside the program: the help file; the program adds the protected list and
+  ; its log there, which an upgrade leaves as they are.
+  SetOutPath "$INSTDIR\Files"
+  File "${STAGE}/Files/DavodAveduzeHelp.chm"
+  SetOutPath "$INSTDIR"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
+
+  ; Start with Windows, in the form the main window's option writes, unless the user has switched
+  ; that option off in an earlier installation.
+  ReadRegStr $0 HKCU "${SETTINGS_KEY}\Settings" "chkLaunchStartup"
+  ${If} $0 != "0"
+    WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\${EXE}" RunAtStartUp'
+  ${EndIf}
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "VersionMajor" ${DAV_VERSION_1}
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "VersionMinor" ${DAV_VERSION_2}
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; A silent setup starts the program too, unless /NORUN is given; the finish page has its own box.
+Function .onInstSuccess
+  ${IfNot} ${Silent}
+    Return
+  ${EndIf}
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/NORUN" $1
+  ${If} ${Errors}
+    Exec '"$INSTDIR\${EXE}"'
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVESETTINGS" $1
+  ${IfNot} ${Errors}
+    StrCpy $RemoveSettings 1
+  ${Else}
+    StrCpy $RemoveSettings 0
+    MessageBox MB_YESNO|MB_ICONQUESTION \
+      "Keep your ${PRODUCT} settings and the list of protected sites?$\r$\n$\r$\nKeep them if you \
+      are going to install ${PRODUCT} again." /SD IDYES IDYES keep
+    StrCpy $RemoveSettings 1
+    keep:
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  !insertmacro EndRunningCopy "$INSTDIR\${EXE}" un_retry_end
+  ; The COM server's registration that the program writes at every start (and the machine-wide
+  ; one, where this user may remove it).
+  ExecWait '"$INSTDIR\${EXE}" /UnregServer'
+
+  Delete "$INSTDIR\${EXE}"
+  Delete "$INSTDIR\debug.txt"
+  Delete "$INSTDIR\Files\DavodAveduzeHelp.chm"
+  Delete "$INSTDIR\Files\ErrorLog.txt"
+  ${If} $RemoveSettings == 1
+    Delete "$INSTDIR\Files\ProtectedTitles.txt"
+    Delete "$INSTDIR\Files\Pop.Wav"
+    DeleteRegKey HKCU "${SETTINGS_KEY}"
+  ${EndIf}
+  Delete "${SHORTCUT}"
+  DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR\Files"
+  RMDir "$INSTDIR"
+SectionEnd
