@@ -50,11 +50,12 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
       flash_(services_.clock, [this](std::wstring_view key) { tray_->Icon().SetTrayIcon(key); }),
       alerts_(services_.settings, sound_, flash_),
       history_(opener_, [this] { alerts_.PopUpWasBlocked(); }),
+      windowEvents_(&services_.errors),  // instant blocking
       watch_(WatcherServices{windowSystem_, services_.settings.Store(), services_.clock, history_,
                              [this] { return IsAllowKeyDown(services_.values, services_.keys); },
                              [this](std::wstring_view url) { return protected_.IsProtectedAddress(url); },
                              &PumpPendingMessages},
-             services_.values),
+             services_.values, &windowEvents_),  // instant blocking
       browserEvents_({m_Positioner, services_.settings, protected_, opener_, history_}) {
   static const ATOM registered = RegisterMainWindowClass(services_.instance);
   (void)registered;
@@ -159,6 +160,7 @@ void frmDavodAveduze::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   if (window_) KillTimer(window_, kPopTimerId);
+  watch_.StopInstantBlocking();  // instant blocking
   if (tray_) tray_->Icon().RemoveIcon();
   wb1_.reset();
 }

@@ -25,6 +25,7 @@
 #include "helperlink/protected/ProtectedSites.h"
 #include "helperlink/protected/Win32ListFileStorage.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32WindowEvents.h"  // instant blocking
 #include "platform/win32/Win32WindowSystem.h"
 #include "settings/ProgramValues.h"
 #include "settings/AppSettings.h"
@@ -113,6 +114,7 @@ class frmDavodAveduze {
   BlockedFlash flash_;
   PopupAlerts alerts_;
   PopupHistory history_;
+  Win32WindowEvents windowEvents_;  // instant blocking: announces new windows to the watcher
   NetscapeWatch watch_;
   InternalBrowserEvents browserEvents_;
   std::unique_ptr<WebBrowserHost> wb1_;
