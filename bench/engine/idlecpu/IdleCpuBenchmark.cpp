@@ -1,5 +1,6 @@
 // Idle CPU of the running program: DavOdAveduze.exe with "Block NS 6 and Higher" on (so every
-// 90 ms tick runs a watcher pass) and no browser window open, against a bare program whose only
+// 90 ms tick runs a watcher pass) and instant blocking on (its window-event hook installed), and
+// no browser window open, against a bare program whose only
 // work is a 90 ms timer (BareTimerProgram.cpp). Both run at the same time, over the same window of
 // time, so the machine's other load touches both alike; each one's CPU time (user + kernel) is the
 // sum of GetThreadTimes over its threads, before and after. A short settling time after start-up
@@ -71,6 +72,7 @@ int wmain(int argc, wchar_t** argv) {
 
   dav::testing::RemoveProgramSettings();
   dav::testing::WriteProgramSetting(L"chkNetscapeNavigator", L"1");
+  dav::testing::WriteProgramSetting(L"InstantBlocking", L"1");
   dav::testing::ProgramUnderTest program;
   if (!program.Start() ||
       !WaitUntil([&] { return dav::testing::FindTopLevelWindow(kTitle, program.ProcessId()) != nullptr; },
@@ -118,7 +120,7 @@ int wmain(int argc, wchar_t** argv) {
   const double wallMs = wall.count() * 1000.0;
   std::printf("Idle CPU over %.1f s, no browser window open (CPU time = user + kernel)\n", wall.count());
   std::printf("%-28s %12s %10s\n", "", "CPU ms", "% of wall");
-  std::printf("%-28s %12.1f %10.3f\n", "DavOdAveduze (watcher armed)", programCpu, 100.0 * programCpu / wallMs);
+  std::printf("%-28s %12.1f %10.3f\n", "DavOdAveduze (watcher, hook)", programCpu, 100.0 * programCpu / wallMs);
   std::printf("%-28s %12.1f %10.3f\n", "bare 90 ms timer program", bareCpu, 100.0 * bareCpu / wallMs);
   if (bareCpu > 0) {
     std::printf("ratio program / bare: %.2f\n", programCpu / bareCpu);
