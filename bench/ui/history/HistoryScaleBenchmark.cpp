@@ -5,7 +5,7 @@
 // over the rounds; steadier: the medians of entries 1-100 and 9,901-10,000), their ratio, and the
 // memory 10,000 entries take (the process's private bytes before and after) against the text the
 // entries hold.
-//   history_scale_bench.exe [ROUNDS]   (default 3)
+//   history_scale_bench.exe [ROUNDS]   (default 1)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -52,12 +52,14 @@ std::size_t TextBytes(const dav::PopupRecord& r) {
   return characters * sizeof(wchar_t);
 }
 
+// The process's committed private memory. Wine 8 leaves PrivateUsage at 0 and reports the same
+// figure as PagefileUsage, as Windows does.
 double PrivateBytes() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                        sizeof counters);
-  return static_cast<double>(counters.PrivateUsage);
+  return static_cast<double>(counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage);
 }
 
 double Median(std::vector<double> values) {
@@ -125,7 +127,7 @@ Round RunRound(LARGE_INTEGER frequency) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 3;
+  const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 1;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   LARGE_INTEGER frequency{};
