@@ -84,6 +84,7 @@ void PauseMs(int milliseconds) {
 
 struct ModeResult {
   std::vector<double> latenciesMs;  // sorted
+  std::vector<double> afterShowMs;  // from ShowWindow's return to WM_CLOSE, sorted
   int seriesLived = 0;
   bool browserLived = false;
   const char* failure = nullptr;
@@ -124,6 +125,8 @@ ModeResult MeasureMode(bool instantBlocking, int popups) {
     const HWND popup = MakeWindow(L"Netscape 6 - pop-up", WS_OVERLAPPEDWINDOW, nullptr, 300);
     QueryPerformanceCounter(&createdAt);
     ShowWindow(popup, SW_SHOWNOACTIVATE);
+    LARGE_INTEGER shownAt{};
+    QueryPerformanceCounter(&shownAt);
     if (!WaitUntil([&] { return gLastClosed == popup; }, std::chrono::seconds(30))) {
       DestroyWindow(popup);
       result.failure = "a pop-up was not closed within 30 s";
@@ -131,6 +134,9 @@ ModeResult MeasureMode(bool instantBlocking, int popups) {
     }
     result.latenciesMs.push_back(1000.0 * static_cast<double>(gClosedAt.QuadPart - createdAt.QuadPart) /
                                  static_cast<double>(frequency.QuadPart));
+    // Closed before ShowWindow returned counts as 0.
+    result.afterShowMs.push_back(std::max(0.0, 1000.0 * static_cast<double>(gClosedAt.QuadPart - shownAt.QuadPart) /
+                                                   static_cast<double>(frequency.QuadPart)));
   }
 
   for (int i = 0; i < kSeriesPopups && !result.failure; ++i) {
@@ -149,6 +155,7 @@ ModeResult MeasureMode(bool instantBlocking, int popups) {
   program.Kill();
   dav::testing::RemoveProgramSettings();
   std::sort(result.latenciesMs.begin(), result.latenciesMs.end());
+  std::sort(result.afterShowMs.begin(), result.afterShowMs.end());
   return result;
 }
 
@@ -190,6 +197,10 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("%-10s %-6s %10s %8s\n", "mode", "", "ms", "ratio");
   PrintLatencies("instant", instant.latenciesMs);
   PrintLatencies("tick-only", tick.latenciesMs);
+  std::printf("The same, from ShowWindow's return to WM_CLOSE (p50, p99 ms): instant %.2f, %.2f; "
+              "tick-only %.2f, %.2f\n",
+              Percentile(instant.afterShowMs, 0.5), Percentile(instant.afterShowMs, 0.99),
+              Percentile(tick.afterShowMs, 0.5), Percentile(tick.afterShowMs, 0.99));
   std::printf("Series of %d pop-ups, each opened %d ms after the previous one was closed: lived\n",
               kSeriesPopups, kSeriesGapMs);
   std::printf("%-10s %d of %d\n", "instant", instant.seriesLived, kSeriesPopups);

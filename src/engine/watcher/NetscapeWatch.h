@@ -15,7 +15,7 @@ namespace dav {
 class NetscapeWatch {
  public:
   // How often a window announced before it was ready is looked at again, and for how long.
-  static constexpr std::uint32_t kRecheckIntervalMs = 5;
+  static constexpr std::uint32_t kRecheckIntervalMs = 2;
   static constexpr std::uint32_t kRecheckLimitMs = 1000;
 
   // `events` (may be null: the tick alone) announces new windows; it must outlive the watch.
