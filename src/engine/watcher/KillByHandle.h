@@ -56,7 +56,7 @@ class cKillByHandle {
   bool AllowFirstWindow() const { return allowFirstWindow_; }
   void AllowFirstWindow(bool value);
 
-  // The windows seen so far, oldest first.
+  // The windows seen so far, oldest first; a window this watcher asked to close leaves it at once.
   const std::vector<WindowHandle>& KnownWindows() const { return knownWindows_; }
 
   bool IEHasNoAddressBar(WindowHandle lmainhwnd) const;

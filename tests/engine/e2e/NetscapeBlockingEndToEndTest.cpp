@@ -146,8 +146,7 @@ TEST_F(NetscapeBlockingEndToEnd, AcceleratedTheFirstBrowserLivesAndLaterWindowsA
   for (const wchar_t* address : {L"http://ads.example/one", L"http://ads.example/two"}) {
     auto popup = Open(std::wstring(L"moz|caption=Netscape 6 - pop-up|depth=3|bar=2|bottom|edit=") + address);
     ASSERT_TRUE(popup->WaitForClosedCount(1, kDeadline)) << "pop-up " << popup->Windows()[0].caption;
-    // A window closed in one pass still counts in the next pass's allowance, and a newcomer in
-    // that pass takes its place: the next pop-up opens after a pass that saw it gone.
+    // The next pop-up opens once this one is gone and a tick has run.
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup->WindowAt(0)); }, kDeadline));
     ASSERT_TRUE(view_->RunOneTick());
   }
