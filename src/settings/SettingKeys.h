@@ -53,6 +53,9 @@ inline constexpr SettingKey ChkInternetExplorer{L"chkInternetExplorer", F::Check
 inline constexpr SettingKey ChkNetscapeNavigator{L"chkNetscapeNavigator", F::CheckBox, L"0"};
 inline constexpr SettingKey ChkAcceleratedKilling{L"chkAcceleratedKilling", F::CheckBox, L"1"};
 inline constexpr SettingKey ChkAllowFirstWindow{L"chkAllowFirstWindow", F::CheckBox, L"1"};
+// Netscape pop-ups are closed as soon as the system announces their window, not only on the
+// blocking timer's tick; "0" leaves the tick alone.
+inline constexpr SettingKey InstantBlocking{L"InstantBlocking", F::CheckBox, L"1"};
 inline constexpr SettingKey SSoundPath{L"sSoundPath", F::Path, L"Pop.Wav", true};
 // The alert settings dialog shows the wave file when nothing is stored...
 inline constexpr SettingKey OptSoundIndex{L"OptSoundIndex", F::Number, L"2"};
@@ -82,7 +85,7 @@ inline constexpr std::array kAll = {
     Version, Active, BlockingArmed, ChkShowToolBars, ChkShowToolbars, ChkShowInTaskbar,
     ChkLaunchStartup, ChkTwoClick, TwoClickOverride, CboAllowPopups, LAllowHotKey,
     CboLastPopupHotkey, CboLastPopupHotKeyRead, ChkInternetExplorer, ChkNetscapeNavigator,
-    ChkAcceleratedKilling, ChkAllowFirstWindow, SSoundPath, OptSoundIndex, OptSoundIndexForAlert,
+    ChkAcceleratedKilling, ChkAllowFirstWindow, InstantBlocking, SSoundPath, OptSoundIndex, OptSoundIndexForAlert,
     ChkShowBlockedPopupForm, BlockedPopUpStartLeft, BlockedPopUpStartTop, ChkBlockOffSiteImages,
     ChkBlockBannerSizedImages, ChkBlockImagesBySourcePattern, ChkShowWebBugs, CboAdTypesToBlock,
     ConfirmShutDown, ConfirmRunInBackground, ReportServerHost, SupportEmail, MakerHost};

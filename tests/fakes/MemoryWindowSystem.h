@@ -79,6 +79,11 @@ class MemoryWindowSystem final : public WindowSystem {
   std::vector<WindowHandle> TopLevelOrder() const { return topLevel_; }
   int ControlTextReads(WindowHandle handle) const { return At(handle).controlTextReads; }
 
+  // Calls of Exists and Caption from outside, for tests of what a pass asks.
+  mutable int existsCalls = 0;
+  mutable int captionCalls = 0;
+  void ResetCallCounts() { existsCalls = captionCalls = 0; }
+
   std::vector<WindowHandle> posted;  // WM_CLOSE, in the order posted
   std::vector<WindowHandle> hidden;  // HideAtBottom calls, in order
   std::vector<WindowHandle> shown;   // ShowAtTop calls, in order
@@ -131,6 +136,7 @@ class MemoryWindowSystem final : public WindowSystem {
   }
 
   std::wstring Caption(WindowHandle window) const override {
+    ++captionCalls;
     const auto it = windows_.find(window);
     return it == windows_.end() ? std::wstring() : it->second.text;
   }
@@ -143,12 +149,15 @@ class MemoryWindowSystem final : public WindowSystem {
   bool IsVisible(WindowHandle window) const override {
     if (window == 0) return false;
     for (WindowHandle at = window; at != 0; at = At(at).parent) {
-      if (!Exists(at) || (At(at).style & kVisible) == 0) return false;
+      if (windows_.count(at) == 0 || (At(at).style & kVisible) == 0) return false;
     }
     return true;
   }
 
-  bool Exists(WindowHandle window) const override { return windows_.count(window) != 0; }
+  bool Exists(WindowHandle window) const override {
+    ++existsCalls;
+    return windows_.count(window) != 0;
+  }
 
   WindowThreadProcess ThreadProcess(WindowHandle window) const override {
     const auto it = windows_.find(window);

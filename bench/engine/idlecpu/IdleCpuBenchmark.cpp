@@ -1,10 +1,13 @@
 // Idle CPU of the running program: DavOdAveduze.exe with "Block NS 6 and Higher" on (so every
-// 90 ms tick runs a watcher pass) and no browser window open, against a bare program whose only
+// 90 ms tick runs a watcher pass) and instant blocking on (its window-event hook installed), and
+// no browser window open, against a bare program whose only
 // work is a 90 ms timer (BareTimerProgram.cpp). Both run at the same time, over the same window of
 // time, so the machine's other load touches both alike; each one's CPU time (user + kernel) is the
 // sum of GetThreadTimes over its threads, before and after. A short settling time after start-up
 // is left out. Wine takes these times from Linux, which counts in 10 ms steps.
-//   idle_cpu_bench.exe [SECONDS]   (default 30)
+// Measured twice, beside a fresh bare program each time: with instant blocking (the hook) and with
+// the tick alone ("InstantBlocking" 0).
+//   idle_cpu_bench.exe [SECONDS]   (default 30 per measure)
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -64,13 +67,22 @@ int Fail(const char* reason) {
   return 1;
 }
 
-}  // namespace
+struct Measured {
+  double programCpu = -1;
+  double bareCpu = -1;
+  double wallMs = 0;
+  const char* failure = nullptr;
+};
 
-int wmain(int argc, wchar_t** argv) {
-  const int seconds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 30;
-
+Measured MeasureBeside(bool instantBlocking, int seconds) {
+  Measured measured;
+  const auto Fail = [&](const char* reason) {
+    measured.failure = reason;
+    return measured;
+  };
   dav::testing::RemoveProgramSettings();
   dav::testing::WriteProgramSetting(L"chkNetscapeNavigator", L"1");
+  dav::testing::WriteProgramSetting(L"InstantBlocking", instantBlocking ? L"1" : L"0");
   dav::testing::ProgramUnderTest program;
   if (!program.Start() ||
       !WaitUntil([&] { return dav::testing::FindTopLevelWindow(kTitle, program.ProcessId()) != nullptr; },
@@ -115,15 +127,33 @@ int wmain(int argc, wchar_t** argv) {
   dav::testing::RemoveProgramSettings();
   if (!bareReady) return Fail("the bare timer program showed no window");
 
-  const double wallMs = wall.count() * 1000.0;
-  std::printf("Idle CPU over %.1f s, no browser window open (CPU time = user + kernel)\n", wall.count());
-  std::printf("%-28s %12s %10s\n", "", "CPU ms", "% of wall");
-  std::printf("%-28s %12.1f %10.3f\n", "DavOdAveduze (watcher armed)", programCpu, 100.0 * programCpu / wallMs);
-  std::printf("%-28s %12.1f %10.3f\n", "bare 90 ms timer program", bareCpu, 100.0 * bareCpu / wallMs);
-  if (bareCpu > 0) {
-    std::printf("ratio program / bare: %.2f\n", programCpu / bareCpu);
+  measured.programCpu = programCpu;
+  measured.bareCpu = bareCpu;
+  measured.wallMs = wall.count() * 1000.0;
+  return measured;
+}
+
+void Print(const char* name, const Measured& m) {
+  std::printf("%-30s %12.1f %10.3f\n", name, m.programCpu, 100.0 * m.programCpu / m.wallMs);
+  std::printf("%-30s %12.1f %10.3f\n", "  bare 90 ms timer program", m.bareCpu, 100.0 * m.bareCpu / m.wallMs);
+  if (m.bareCpu > 0) {
+    std::printf("  ratio program / bare: %.2f\n", m.programCpu / m.bareCpu);
   } else {
-    std::printf("ratio program / bare: undefined (the bare program used no measurable CPU time)\n");
+    std::printf("  ratio program / bare: undefined (the bare program used no measurable CPU time)\n");
   }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const int seconds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 30;
+  const Measured withHook = MeasureBeside(true, seconds);
+  if (withHook.failure) return Fail(withHook.failure);
+  const Measured tickOnly = MeasureBeside(false, seconds);
+  if (tickOnly.failure) return Fail(tickOnly.failure);
+  std::printf("Idle CPU over %d s per measure, no browser window open (CPU time = user + kernel)\n", seconds);
+  std::printf("%-30s %12s %10s\n", "", "CPU ms", "% of wall");
+  Print("DavOdAveduze, instant (hook)", withHook);
+  Print("DavOdAveduze, tick only", tickOnly);
   return 0;
 }

@@ -1,13 +1,16 @@
-// Kill latency of the running program in accelerated mode: this benchmark starts DavOdAveduze.exe
-// with "Block NS 6 and Higher" on and a Netscape 6 browser already open (the watcher knows it from
-// its arming), then opens Netscape 6 pop-ups one after another, each once
-// the previous one is gone. For each pop-up it measures the time from the window's creation to
-// the WM_CLOSE the program posts to it, both taken with QueryPerformanceCounter in this process,
-// and reports p50, p90, p99 and max, in milliseconds and as ratios to the program's 90 ms timer
-// interval. Before each pop-up the program is made to run one tick (RunningProgramView::RunOneTick),
-// and the pop-up opens after a random pause of 0 to 90 ms, so pop-ups arrive at every
-// phase of the timer as real ones do (opening right after a close would always just miss a tick).
-//   kill_latency_bench.exe [POPUPS]   (default 200)
+// Kill latency of the running program in accelerated mode, with instant blocking ("InstantBlocking"
+// 1, the window announcements) and with the blocking timer's tick alone ("InstantBlocking" 0), in
+// one run. For each mode this benchmark starts DavOdAveduze.exe with "Block NS 6 and Higher" on
+// and a Netscape 6 browser already open (the watcher knows it from its arming), then:
+//   latency: opens Netscape 6 pop-ups one after another, each after a random pause of 0 to 90 ms
+//            once the previous one is gone, so pop-ups arrive at every phase of the 90 ms timer as
+//            real ones do, and measures the time from the window's creation to the WM_CLOSE the
+//            program posts to it (both taken with QueryPerformanceCounter in this process);
+//            p50, p90, p99 and max in milliseconds and as ratios to the timer interval.
+//   series:  opens 60 pop-ups, each 37 ms after the previous one received WM_CLOSE, and counts
+//            those that lived (no WM_CLOSE within 2 seconds; this process then closes them).
+// A pop-up is made as a browser makes it: created with its caption, then shown.
+//   kill_latency_bench.exe [POPUPS]   (default 200 per mode)
 #include <windows.h>
 
 #include <algorithm>
@@ -74,6 +77,103 @@ int Fail(const char* reason) {
   return 1;
 }
 
+void PauseMs(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  WaitUntil([&] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds(5));
+}
+
+struct ModeResult {
+  std::vector<double> latenciesMs;  // sorted
+  std::vector<double> afterShowMs;  // from ShowWindow's return to WM_CLOSE, sorted
+  int seriesLived = 0;
+  bool browserLived = false;
+  const char* failure = nullptr;
+};
+
+constexpr int kSeriesPopups = 60;
+constexpr int kSeriesGapMs = 37;
+constexpr auto kLivedAfter = std::chrono::seconds(2);
+
+ModeResult MeasureMode(bool instantBlocking, int popups) {
+  ModeResult result;
+  const HWND browser = OpenBrowser();
+  dav::testing::RemoveProgramSettings();
+  dav::testing::WriteProgramSetting(L"chkNetscapeNavigator", L"1");  // acceleration: default, on
+  dav::testing::WriteProgramSetting(L"InstantBlocking", instantBlocking ? L"1" : L"0");
+  dav::testing::ProgramUnderTest program;
+  HWND mainWindow = nullptr;
+  if (!program.Start() ||
+      !WaitUntil([&] { return (mainWindow = dav::testing::FindTopLevelWindow(kTitle, program.ProcessId())) != nullptr; },
+                 std::chrono::seconds(60))) {
+    DestroyWindow(browser);
+    dav::testing::RemoveProgramSettings();
+    result.failure = "the program did not start";
+    return result;
+  }
+  // The program has armed its watcher (and its announcements) before it showed its caption.
+  const dav::testing::RunningProgramView view(mainWindow, program.ProcessId());
+  view.RunOneTick();
+
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> pauseMs(0, static_cast<int>(kTimerIntervalMs));
+  for (int i = 0; i < popups && !result.failure; ++i) {
+    PauseMs(pauseMs(random));
+    gLastClosed = nullptr;
+    LARGE_INTEGER createdAt{};
+    const HWND popup = MakeWindow(L"Netscape 6 - pop-up", WS_OVERLAPPEDWINDOW, nullptr, 300);
+    QueryPerformanceCounter(&createdAt);
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    LARGE_INTEGER shownAt{};
+    QueryPerformanceCounter(&shownAt);
+    if (!WaitUntil([&] { return gLastClosed == popup; }, std::chrono::seconds(30))) {
+      DestroyWindow(popup);
+      result.failure = "a pop-up was not closed within 30 s";
+      break;
+    }
+    result.latenciesMs.push_back(1000.0 * static_cast<double>(gClosedAt.QuadPart - createdAt.QuadPart) /
+                                 static_cast<double>(frequency.QuadPart));
+    // Closed before ShowWindow returned counts as 0.
+    result.afterShowMs.push_back(std::max(0.0, 1000.0 * static_cast<double>(gClosedAt.QuadPart - shownAt.QuadPart) /
+                                                   static_cast<double>(frequency.QuadPart)));
+  }
+
+  for (int i = 0; i < kSeriesPopups && !result.failure; ++i) {
+    gLastClosed = nullptr;
+    const HWND popup = MakeWindow(L"Netscape 6 - series", WS_OVERLAPPEDWINDOW, nullptr, 300);
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    if (!WaitUntil([&] { return gLastClosed == popup; }, kLivedAfter)) {
+      ++result.seriesLived;
+      DestroyWindow(popup);
+    }
+    PauseMs(kSeriesGapMs);
+  }
+
+  result.browserLived = IsWindow(browser) != FALSE;
+  DestroyWindow(browser);
+  program.Kill();
+  dav::testing::RemoveProgramSettings();
+  std::sort(result.latenciesMs.begin(), result.latenciesMs.end());
+  std::sort(result.afterShowMs.begin(), result.afterShowMs.end());
+  return result;
+}
+
+void PrintLatencies(const char* mode, const std::vector<double>& latenciesMs) {
+  double sum = 0;
+  for (const double latency : latenciesMs) sum += latency;
+  const struct { const char* name; double value; } rows[] = {
+      {"min", latenciesMs.front()},
+      {"mean", sum / static_cast<double>(latenciesMs.size())},
+      {"p50", Percentile(latenciesMs, 0.50)},
+      {"p90", Percentile(latenciesMs, 0.90)},
+      {"p99", Percentile(latenciesMs, 0.99)},
+      {"max", latenciesMs.back()}};
+  for (const auto& row : rows) {
+    std::printf("%-10s %-6s %10.2f %8.3f\n", mode, row.name, row.value, row.value / kTimerIntervalMs);
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -86,64 +186,24 @@ int wmain(int argc, wchar_t** argv) {
   windowClass.lpszClassName = kMozillaClass;
   if (!RegisterClassW(&windowClass)) return Fail("could not register the window class");
 
-  const HWND browser = OpenBrowser();
-  dav::testing::RemoveProgramSettings();
-  dav::testing::WriteProgramSetting(L"chkNetscapeNavigator", L"1");  // acceleration: default, on
-  dav::testing::ProgramUnderTest program;
-  HWND mainWindow = nullptr;
-  if (!program.Start() ||
-      !WaitUntil([&] { return (mainWindow = dav::testing::FindTopLevelWindow(kTitle, program.ProcessId())) != nullptr; },
-                 std::chrono::seconds(60))) {
-    dav::testing::RemoveProgramSettings();
-    return Fail("the program did not start");
-  }
+  const ModeResult instant = MeasureMode(true, popups);
+  if (instant.failure) return Fail(instant.failure);
+  const ModeResult tick = MeasureMode(false, popups);
+  if (tick.failure) return Fail(tick.failure);
+  if (!instant.browserLived || !tick.browserLived) return Fail("the first browser was closed");
 
-  const dav::testing::RunningProgramView view(mainWindow, program.ProcessId());
-  LARGE_INTEGER frequency{};
-  QueryPerformanceFrequency(&frequency);
-  std::mt19937 random(20261213);
-  std::uniform_int_distribution<int> pauseMs(0, static_cast<int>(kTimerIntervalMs));
-  std::vector<double> latenciesMs;
-  for (int i = 0; i < popups; ++i) {
-    const auto pauseEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(pauseMs(random));
-    WaitUntil([&] { return std::chrono::steady_clock::now() >= pauseEnd; }, std::chrono::seconds(1));
-
-    gLastClosed = nullptr;
-    LARGE_INTEGER createdAt{};
-    const HWND popup = MakeWindow(L"Netscape 6 - pop-up", WS_OVERLAPPEDWINDOW, nullptr, 300);
-    QueryPerformanceCounter(&createdAt);
-    ShowWindow(popup, SW_SHOWNOACTIVATE);
-    if (!WaitUntil([&] { return gLastClosed == popup; }, std::chrono::seconds(30))) {
-      DestroyWindow(popup);
-      return Fail("a pop-up was not closed within 30 s");
-    }
-    latenciesMs.push_back(1000.0 * static_cast<double>(gClosedAt.QuadPart - createdAt.QuadPart) /
-                          static_cast<double>(frequency.QuadPart));
-    // A window closed in one pass still counts in the next pass's allowance, and a newcomer in
-    // that pass would take its place and live: the next pop-up opens after a pass that saw this
-    // one gone.
-    if (!view.RunOneTick()) return Fail("the program did not run its tick");
-  }
-  const bool browserLived = IsWindow(browser) != FALSE;
-  DestroyWindow(browser);
-  program.Kill();
-  dav::testing::RemoveProgramSettings();
-  if (!browserLived) return Fail("the first browser was closed");
-
-  std::sort(latenciesMs.begin(), latenciesMs.end());
-  double sum = 0;
-  for (const double latency : latenciesMs) sum += latency;
-  std::printf("Kill latency, accelerated mode, %zu Netscape 6 pop-ups opened one after another\n",
-              latenciesMs.size());
+  std::printf("Kill latency, accelerated mode, %d Netscape 6 pop-ups per mode opened one after another\n", popups);
   std::printf("(creation to WM_CLOSE; ratio = latency / %.0f ms timer interval)\n", kTimerIntervalMs);
-  std::printf("%-6s %10s %8s\n", "", "ms", "ratio");
-  const struct { const char* name; double value; } rows[] = {
-      {"min", latenciesMs.front()},
-      {"mean", sum / static_cast<double>(latenciesMs.size())},
-      {"p50", Percentile(latenciesMs, 0.50)},
-      {"p90", Percentile(latenciesMs, 0.90)},
-      {"p99", Percentile(latenciesMs, 0.99)},
-      {"max", latenciesMs.back()}};
-  for (const auto& row : rows) std::printf("%-6s %10.2f %8.3f\n", row.name, row.value, row.value / kTimerIntervalMs);
+  std::printf("%-10s %-6s %10s %8s\n", "mode", "", "ms", "ratio");
+  PrintLatencies("instant", instant.latenciesMs);
+  PrintLatencies("tick-only", tick.latenciesMs);
+  std::printf("The same, from ShowWindow's return to WM_CLOSE (p50, p99 ms): instant %.2f, %.2f; "
+              "tick-only %.2f, %.2f\n",
+              Percentile(instant.afterShowMs, 0.5), Percentile(instant.afterShowMs, 0.99),
+              Percentile(tick.afterShowMs, 0.5), Percentile(tick.afterShowMs, 0.99));
+  std::printf("Series of %d pop-ups, each opened %d ms after the previous one was closed: lived\n",
+              kSeriesPopups, kSeriesGapMs);
+  std::printf("%-10s %d of %d\n", "instant", instant.seriesLived, kSeriesPopups);
+  std::printf("%-10s %d of %d\n", "tick-only", tick.seriesLived, kSeriesPopups);
   return 0;
 }

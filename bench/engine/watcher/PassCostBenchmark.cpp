@@ -2,10 +2,10 @@
 // "MozillaWindowClass" owned by another program, against one bare enumeration of the same windows
 // (FindWindowEx until none is left). Both are timed in the same run, interleaved, and reported as
 // the ratio of their medians.
-//   steady pass:   every window already known (the usual tick): enumeration, a list look-up per
-//                  window and a liveness test per known window; nothing is closed.
-//   unknown pass:  no window is ever taken (captions without "Netscape"): a caption read per
-//                  window on every pass.
+//   steady pass:   every window already known (the usual tick): enumeration and a list look-up
+//                  per window; nothing is closed. Targets: at most 1.2 times the enumeration.
+//   unknown pass:  new windows that are never taken (captions without "Netscape"): a caption
+//                  read per window on every pass. Target: at most 2.0 times the enumeration.
 #include <windows.h>
 
 #include <algorithm>

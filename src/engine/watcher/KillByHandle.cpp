@@ -8,6 +8,7 @@
 #include "engine/inspection/BrowserWindowClasses.h"
 #include "engine/inspection/WindowFacts.h"
 #include "engine/watcher/WatcherSettings.h"
+#include "platform/Text.h"
 #include "settings/SettingKeys.h"
 
 namespace dav {
@@ -21,13 +22,6 @@ constexpr std::wstring_view kLaterWindowCaptionMark = L"Netscape 6";
 
 bool IsInArray(const std::vector<WindowHandle>& list, WindowHandle window) {
   return std::find(list.begin(), list.end(), window) != list.end();
-}
-
-// Appends a newly found window. A list that had no entries grows to index 1 and keeps 0 at index
-// 0 until RemoveDeadWindows drops it.
-void AppendFoundWindow(std::vector<WindowHandle>& list, WindowHandle window) {
-  if (list.empty()) list.push_back(0);
-  list.push_back(window);
 }
 
 PopupRecord NetscapePopupRecord(std::wstring url) {
@@ -71,7 +65,12 @@ void cKillByHandle::ReInitObj(std::wstring_view targetString, bool killByClass) 
   killByClass_ = killByClass;
   targetString_ = std::wstring(targetString);
   AllowFirstWindow(ReadTruthOrDefault(services_.settings, setting::ChkAllowFirstWindow));
-  knownWindows_ = CollectWindows(knownWindows_);
+  HandleList current;
+  if (CollectWindows(knownWindows_, current)) {
+    knownWindows_ = std::move(current);
+  } else {
+    knownWindows_.clear();
+  }
 }
 
 void cKillByHandle::RunningLoop() {
@@ -81,14 +80,28 @@ void cKillByHandle::RunningLoop() {
     return;
   }
   if (!killEnabled_) return;
-  const HandleList previous = knownWindows_;
-  const HandleList current = CollectWindows(previous);
-  KillExtraWindows(current, previous);
+  // The known list as it stood before this pass; it stays the known list when no window of the
+  // target exists (stale handles and all, until a later pass finds one).
+  HandleList previous = std::move(knownWindows_);
+  HandleList current;
+  if (!CollectWindows(previous, current)) {
+    knownWindows_ = std::move(previous);
+    return;
+  }
+  knownWindows_ = std::move(current);
+  KillExtraWindows(previous);
 }
 
-cKillByHandle::HandleList cKillByHandle::CollectWindows(const HandleList& known) {
-  return killByClass_ ? GetWindowsByClass(targetString_, known)
-                      : GetWindowsByProcess(targetString_, known);
+bool cKillByHandle::WouldConsider(WindowHandle window) const {
+  const WindowSystem& windows = services_.windows;
+  if (killByClass_) return EqualsNoCase(windows.ClassName(window), targetString_);
+  return windows.Parent(window) == 0 &&
+         FileNameFromPath(GetProcessPathFromHandle(windows, window)) == targetString_;
+}
+
+bool cKillByHandle::CollectWindows(const HandleList& known, HandleList& current) {
+  return killByClass_ ? GetWindowsByClass(targetString_, known, current)
+                      : GetWindowsByProcess(targetString_, known, current);
 }
 
 bool cKillByHandle::PassesCaptionFilter(std::wstring_view target, WindowHandle window,
@@ -99,71 +112,108 @@ bool cKillByHandle::PassesCaptionFilter(std::wstring_view target, WindowHandle w
   return caption.find(mark) != std::wstring::npos;
 }
 
-cKillByHandle::HandleList cKillByHandle::GetWindowsByProcess(std::wstring_view fileName,
-                                                             const HandleList& known) {
+bool cKillByHandle::GetWindowsByProcess(std::wstring_view fileName, const HandleList& known,
+                                        HandleList& current) {
   const WindowSystem& windows = services_.windows;
-  WindowHandle window = windows.FindWindowAfter(0, 0, {});
-  if (window == 0) return {};
-  HandleList found = known;
-  for (bool foundFirst = true; window != 0;
-       window = windows.FindWindowAfter(0, window, {}), foundFirst = false) {
-    if (windows.Parent(window) != 0 || IsInArray(known, window)) continue;
-    if (FileNameFromPath(GetProcessPathFromHandle(windows, window)) != fileName) continue;
-    if (PassesCaptionFilter(fileName, window, foundFirst)) AppendFoundWindow(found, window);
-  }
-  knownWindows_ = RemoveDeadWindows(found);
-  return knownWindows_;
+  return Collect(
+      known, current, [&](WindowHandle after) { return windows.FindWindowAfter(0, after, {}); },
+      [&](WindowHandle window, bool foundFirst) {
+        return windows.Parent(window) == 0 &&
+               FileNameFromPath(GetProcessPathFromHandle(windows, window)) == fileName &&
+               PassesCaptionFilter(fileName, window, foundFirst);
+      });
 }
 
-cKillByHandle::HandleList cKillByHandle::RemoveDeadWindows(const HandleList& list) const {
-  HandleList alive;
-  for (const WindowHandle window : list) {
-    if (services_.windows.Exists(window)) alive.push_back(window);
-  }
-  return alive;
-}
-
-cKillByHandle::HandleList cKillByHandle::GetWindowsByClass(std::wstring_view className,
-                                                           const HandleList& known) {
+bool cKillByHandle::GetWindowsByClass(std::wstring_view className, const HandleList& known,
+                                      HandleList& current) {
   const WindowSystem& windows = services_.windows;
-  WindowHandle window = windows.FindWindowAfter(0, 0, className);
-  // No window of the class: the known list keeps its stale handles until one appears.
-  if (window == 0) return {};
-  HandleList found = known;
-  for (bool foundFirst = true; window != 0;
-       window = windows.FindWindowAfter(0, window, className), foundFirst = false) {
-    if (IsInArray(known, window)) continue;
-    if (PassesCaptionFilter(className, window, foundFirst)) AppendFoundWindow(found, window);
-  }
-  knownWindows_ = RemoveDeadWindows(found);
-  return knownWindows_;
+  return Collect(
+      known, current,
+      [&](WindowHandle after) { return windows.FindWindowAfter(0, after, className); },
+      [&](WindowHandle window, bool foundFirst) {
+        return PassesCaptionFilter(className, window, foundFirst);
+      });
 }
 
-void cKillByHandle::KillExtraWindows(const HandleList& current, const HandleList& previous) {
-  if (current.empty()) return;
+// A window the enumeration just returned exists: only known windows the enumeration did not meet
+// (gone, or missed because a window vanished under the walk) are asked whether they still exist.
+template <typename Next, typename IsCandidate>
+bool cKillByHandle::Collect(const HandleList& known, HandleList& current, Next next,
+                            IsCandidate isCandidate) {
+  WindowHandle window = next(0);
+  if (window == 0) {
+    closingWindows_.clear();
+    return false;
+  }
+  std::vector<bool> knownMet(known.size(), false);
+  std::vector<bool> closingMet(closingWindows_.size(), false);
+  HandleList found;
+  for (bool foundFirst = true; window != 0; window = next(window), foundFirst = false) {
+    const auto knownAt = std::find(known.begin(), known.end(), window);
+    if (knownAt != known.end()) {
+      knownMet[static_cast<std::size_t>(knownAt - known.begin())] = true;
+      continue;
+    }
+    const auto closingAt = std::find(closingWindows_.begin(), closingWindows_.end(), window);
+    if (closingAt != closingWindows_.end()) {
+      closingMet[static_cast<std::size_t>(closingAt - closingWindows_.begin())] = true;
+      continue;
+    }
+    if (isCandidate(window, foundFirst)) found.push_back(window);
+  }
+
+  current.clear();
+  current.reserve(known.size() + found.size());
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    if (knownMet[i] || services_.windows.Exists(known[i])) current.push_back(known[i]);
+  }
+  current.insert(current.end(), found.begin(), found.end());
+
+  HandleList stillClosing;
+  for (std::size_t i = 0; i < closingWindows_.size(); ++i) {
+    if (closingMet[i] || services_.windows.Exists(closingWindows_[i])) {
+      stillClosing.push_back(closingWindows_[i]);
+    }
+  }
+  closingWindows_ = std::move(stillClosing);
+  return true;
+}
+
+void cKillByHandle::KillExtraWindows(const HandleList& previous) {
+  if (knownWindows_.empty()) return;
+  HandleList doomed;
 
   // A lone new window lives within the allowance only when it shows its address bar.
-  if (current.size() == 1 && windowsAllowed_ > 0) {
-    const WindowHandle lone = current.front();
+  if (knownWindows_.size() == 1 && windowsAllowed_ > 0) {
+    const WindowHandle lone = knownWindows_.front();
     if (!IsInArray(previous, lone) && (IEHasNoAddressBar(lone) || NNHasNoAddressBar(lone)) &&
         services_.windows.Exists(lone)) {
-      KillWindow(lone);
+      doomed.push_back(lone);
     }
   }
 
   // Everything beyond the allowance, last entry first.
   const std::ptrdiff_t firstToKill = std::max<std::ptrdiff_t>(windowsAllowed_, 0);
-  for (auto index = static_cast<std::ptrdiff_t>(current.size()) - 1; index >= firstToKill;
+  for (auto index = static_cast<std::ptrdiff_t>(knownWindows_.size()) - 1; index >= firstToKill;
        --index) {
-    KillWindow(current[static_cast<std::size_t>(index)]);
+    doomed.push_back(knownWindows_[static_cast<std::size_t>(index)]);
+  }
+
+  // A window asked to close leaves the known list at once: it takes no place in the next pass's
+  // allowance, so a pop-up opened right after it cannot take that place and live.
+  for (const WindowHandle window : doomed) {
+    if (!KillWindow(window)) continue;
+    knownWindows_.erase(std::remove(knownWindows_.begin(), knownWindows_.end(), window),
+                        knownWindows_.end());
+    if (!IsInArray(closingWindows_, window)) closingWindows_.push_back(window);
   }
 }
 
-void cKillByHandle::KillWindow(WindowHandle window) {
+bool cKillByHandle::KillWindow(WindowHandle window) {
   if (acceleratedKilling_) {
     CloseWindow(window);
     services_.blockedPopups.PopUpWasBlocked();
-    return;
+    return true;
   }
 
   // Reading the address hides the window; a protected pop-up is put back where it was.
@@ -174,10 +224,11 @@ void cKillByHandle::KillWindow(WindowHandle window) {
     if (placeBeforeReading) {
       services_.windows.ShowAtTop(window, *placeBeforeReading);
     }
-    return;
+    return false;
   }
   CloseWindow(window);
   services_.blockedPopups.AddPopupToList(NetscapePopupRecord(std::move(url)));
+  return true;
 }
 
 void cKillByHandle::CloseWindow(WindowHandle window) { services_.windows.PostClose(window); }

@@ -56,7 +56,7 @@ class cKillByHandle {
   bool AllowFirstWindow() const { return allowFirstWindow_; }
   void AllowFirstWindow(bool value);
 
-  // The windows seen so far, oldest first.
+  // The windows seen so far, oldest first; a window this watcher asked to close leaves it at once.
   const std::vector<WindowHandle>& KnownWindows() const { return knownWindows_; }
 
   bool IEHasNoAddressBar(WindowHandle lmainhwnd) const;
@@ -71,15 +71,25 @@ class cKillByHandle {
   // One watching pass.
   void RunningLoop();
 
+  // Whether a pass looks at this window at all: one of the target class (by class), or an
+  // unowned window of the target program (by program). Captions are not consulted.
+  bool WouldConsider(WindowHandle window) const;
+
  private:
   using HandleList = std::vector<WindowHandle>;
 
-  HandleList GetWindowsByProcess(std::wstring_view fileName, const HandleList& known);
-  HandleList RemoveDeadWindows(const HandleList& list) const;
-  HandleList GetWindowsByClass(std::wstring_view className, const HandleList& known);
-  HandleList CollectWindows(const HandleList& known);
-  void KillExtraWindows(const HandleList& current, const HandleList& previous);
-  void KillWindow(WindowHandle window);
+  // The windows of the target now: the known ones still there (in their order), then the new
+  // ones in the order found. False when no window of the target exists at all.
+  bool CollectWindows(const HandleList& known, HandleList& current);
+  bool GetWindowsByProcess(std::wstring_view fileName, const HandleList& known, HandleList& current);
+  bool GetWindowsByClass(std::wstring_view className, const HandleList& known, HandleList& current);
+  // Shared by both modes: walks the top-level windows that `next` yields and takes those
+  // `isCandidate` accepts.
+  template <typename Next, typename IsCandidate>
+  bool Collect(const HandleList& known, HandleList& current, Next next, IsCandidate isCandidate);
+  void KillExtraWindows(const HandleList& previous);
+  // True when the window was asked to close.
+  bool KillWindow(WindowHandle window);
   void CloseWindow(WindowHandle window);
   void CountAllowedWindows();
   bool PassesCaptionFilter(std::wstring_view target, WindowHandle window, bool foundFirst) const;
@@ -92,6 +102,9 @@ class cKillByHandle {
   HandleList knownWindows_;
   bool killEnabled_ = true;
   bool acceleratedKilling_ = false;
+  // Windows this watcher asked to close that were still there at the last look. They are no longer
+  // known (they count in no allowance) and are not taken as new windows while they linger.
+  HandleList closingWindows_;
 };
 
 }  // namespace dav

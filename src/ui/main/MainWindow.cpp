@@ -89,11 +89,12 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
       history_(opener_, [this] { alerts_.PopUpWasBlocked(); }),
       lastPopupHotkey_(history_, services_.keys, services_.values, services_.errors,
                        &PumpPendingMessages),
+      windowEvents_(&services_.errors),
       watch_(WatcherServices{windowSystem_, services_.settings.Store(), services_.clock, history_,
                              [this] { return IsAllowKeyDown(services_.values, services_.keys); },
                              [this](std::wstring_view url) { return protected_.IsProtectedAddress(url); },
                              &PumpPendingMessages},
-             services_.values),
+             services_.values, &windowEvents_),
       browserEvents_({m_Positioner, services_.settings, protected_, opener_, history_}) {
   window_ = CreateModeless(services_.instance, IDD_frmDavodAveduze, nullptr);
   if (!window_) throw RuntimeError(static_cast<std::int32_t>(GetLastError()), L"frmDavodAveduze");
@@ -313,6 +314,7 @@ void frmDavodAveduze::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   if (window_) KillTimer(window_, kPopTimerId);
+  watch_.StopInstantBlocking();
   if (tray_) tray_->Icon().RemoveIcon();
   wb1_.reset();
 }

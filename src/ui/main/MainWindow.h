@@ -29,6 +29,7 @@
 #include "helperlink/protected/ProtectedSites.h"
 #include "helperlink/protected/Win32ListFileStorage.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32WindowEvents.h"
 #include "platform/win32/Win32WindowSystem.h"
 #include "settings/ProgramValues.h"
 #include "settings/AppSettings.h"
@@ -199,6 +200,7 @@ class frmDavodAveduze final : private ui::DialogBase {
   PopupAlerts alerts_;
   PopupHistory history_;
   LastPopupHotkey lastPopupHotkey_;
+  Win32WindowEvents windowEvents_;  // announces new windows to the watcher
   NetscapeWatch watch_;
   InternalBrowserEvents browserEvents_;
   std::unique_ptr<WebBrowserHost> wb1_;

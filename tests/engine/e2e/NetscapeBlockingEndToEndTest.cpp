@@ -9,9 +9,11 @@
 // browser in an earlier pass or meets both windows in one, however the machine is loaded.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,39 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
   CloseHandle(file);
   return ok;
 }
+
+// Keeps posted messages waiting in the program's queue. A timer's message is taken only when no
+// posted message waits, so the blocking timer cannot tick meanwhile; window announcements, which
+// are taken before posted messages, still arrive. Each message (a width for the hidden list's last
+// column, beyond its visible width) costs the program more than it costs this process to post.
+class TickHold {
+ public:
+  explicit TickHold(HWND programWindow) : list_(GetDlgItem(programWindow, kHistoryListId)) {}
+
+  // Holds the ticks off until `done` or the end of `span`; true when `done` came.
+  bool Until(const std::function<bool()>& done, std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    Post(kFirstBurst);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      Post(kBurst);
+    }
+    return done();
+  }
+
+ private:
+  static constexpr int kHistoryListId = 1001;
+  static constexpr int kMarkerColumn = 11;
+  static constexpr int kFirstBurst = 400;
+  static constexpr int kBurst = 20;
+
+  void Post(int count) {
+    for (int i = 0; i < count; ++i) PostMessageW(list_, LVM_SETCOLUMNWIDTH, kMarkerColumn, 60 + (width_++ % 2));
+  }
+
+  HWND list_;
+  int width_ = 0;
+};
 
 class NetscapeBlockingEndToEnd : public ::testing::Test {
  protected:
@@ -111,8 +146,7 @@ TEST_F(NetscapeBlockingEndToEnd, AcceleratedTheFirstBrowserLivesAndLaterWindowsA
   for (const wchar_t* address : {L"http://ads.example/one", L"http://ads.example/two"}) {
     auto popup = Open(std::wstring(L"moz|caption=Netscape 6 - pop-up|depth=3|bar=2|bottom|edit=") + address);
     ASSERT_TRUE(popup->WaitForClosedCount(1, kDeadline)) << "pop-up " << popup->Windows()[0].caption;
-    // A window closed in one pass still counts in the next pass's allowance, and a newcomer in
-    // that pass takes its place: the next pop-up opens after a pass that saw it gone.
+    // The next pop-up opens once this one is gone and a tick has run.
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup->WindowAt(0)); }, kDeadline));
     ASSERT_TRUE(view_->RunOneTick());
   }
@@ -195,6 +229,37 @@ TEST_F(ProtectedSitesEndToEnd, APopupWhoseAddressHoldsAProtectedEntryIsSparedAnd
   EXPECT_TRUE(IsWindow(wantedWindow));
   EXPECT_TRUE(IsWindowVisible(wantedWindow));
   EXPECT_TRUE(SamePlace(WindowPlace(wantedWindow), placeBefore)) << "the spared pop-up is not back where it was";
+  EXPECT_TRUE(browser->Closed().empty());
+}
+
+// With instant blocking (the default) the program closes a pop-up as soon as the system announces
+// its window: here while its blocking timer cannot tick at all. With "InstantBlocking" 0 the same
+// hold keeps the pop-up alive, and the tick closes it once the hold ends.
+TEST_F(NetscapeBlockingEndToEnd, InstantBlockingClosesAPopupWhileTheTimerCannotTick) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  auto browser = Open(kFirstBrowser);
+  ASSERT_TRUE(view_->RunOneTick());
+  auto popup = Open(L"moz|caption=Netscape 6 - pop-up|depth=3|bar=2|after=500");
+  TickHold hold(mainWindow_);
+  EXPECT_TRUE(hold.Until([&] { return !popup->Closed().empty(); }, kDeadline));
+  ASSERT_EQ(popup->Opened().size(), 1u);
+  EXPECT_EQ(popup->Closed(), std::vector<HWND>{popup->Opened()[0]});
+  EXPECT_TRUE(browser->Closed().empty());
+}
+
+TEST_F(NetscapeBlockingEndToEnd, WithInstantBlockingOffTheTickAloneClosesPopups) {
+  WriteProgramSetting(L"InstantBlocking", L"0");
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  auto browser = Open(kFirstBrowser);
+  ASSERT_TRUE(view_->RunOneTick());
+  auto popup = Open(L"moz|caption=Netscape 6 - pop-up|depth=3|bar=2|after=500");
+  {
+    TickHold hold(mainWindow_);
+    ASSERT_TRUE(hold.Until([&] { return !popup->Opened().empty(); }, kDeadline));
+    EXPECT_FALSE(hold.Until([&] { return !popup->Closed().empty(); }, std::chrono::milliseconds(1500)))
+        << "closed while the timer could not tick";
+  }
+  EXPECT_TRUE(popup->WaitForClosedCount(1, kDeadline));
   EXPECT_TRUE(browser->Closed().empty());
 }
 

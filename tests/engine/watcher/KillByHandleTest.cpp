@@ -100,8 +100,9 @@ TEST_F(KillByHandleTest, TwoPopupsInOnePassAreBothClosedTheOneFoundLastFirst) {
   const WindowHandle older = s.OpenNetscape(L"Netscape 6 - pop 1");
   const WindowHandle newer = s.OpenNetscape(L"Netscape 6 - pop 2");  // on top: found first
   killer_->RunningLoop();
-  EXPECT_EQ(killer_->KnownWindows(), (Handles{browser, newer, older}));
   EXPECT_EQ(s.windows.posted, (Handles{older, newer}));
+  // Windows asked to close are no longer known.
+  EXPECT_EQ(killer_->KnownWindows(), Handles{browser});
   EXPECT_EQ(s.sink.announced, 2);
   EXPECT_TRUE(s.sink.history.empty());
 }
@@ -122,17 +123,50 @@ TEST_F(KillByHandleTest, AWindowOpenedWhileTheAllowKeyIsHeldIsNeverClosed) {
   EXPECT_EQ(s.windows.posted, Handles{unwanted});
 }
 
-TEST_F(KillByHandleTest, AClosedPopupStillCountsInTheNextAllowanceSoANewcomerIsSpared) {
+TEST_F(KillByHandleTest, AClosedPopupTakesNoPlaceInTheNextAllowanceSoTheNextPopupIsClosedToo) {
   const WindowHandle browser = s.OpenNetscape(L"Netscape 6 - home");
   Arm();
-  const WindowHandle popup = s.OpenNetscape(L"Netscape 6 - pop");
-  Pass();  // closes the pop-up, which is gone before the next pass
-  ASSERT_EQ(s.windows.posted, Handles{popup});
-  const WindowHandle newcomer = s.OpenNetscape(L"Netscape 6 - next pop");
+  Handles popups;
+  for (int i = 0; i < 5; ++i) {
+    popups.push_back(s.OpenNetscape(L"Netscape 6 - pop " + std::to_wstring(i)));
+    Pass();  // closes it; its program obeys before the next one opens
+    EXPECT_EQ(killer_->KnownWindows(), Handles{browser}) << "pop-up " << i;
+  }
+  EXPECT_EQ(s.windows.posted, popups);
+  EXPECT_EQ(killer_->iWindowsAllowed(), 1);
+}
+
+TEST_F(KillByHandleTest, APopupThatLingersAfterItsCloseIsNeitherClosedAgainNorCounted) {
+  const WindowHandle browser = s.OpenNetscape(L"Netscape 6 - home");
+  Arm(false);
+  const WindowHandle slow = s.OpenNetscape(L"Netscape 6 - pop", true, true, L"http://ads.example/1");
+  killer_->RunningLoop();  // its program has not yet obeyed
   killer_->RunningLoop();
-  EXPECT_EQ(killer_->iWindowsAllowed(), 2);
-  EXPECT_EQ(s.windows.posted, Handles{popup});
-  EXPECT_EQ(killer_->KnownWindows(), (Handles{browser, newcomer}));
+  killer_->RunningLoop();
+  EXPECT_EQ(s.windows.posted, Handles{slow});
+  EXPECT_EQ(s.sink.history.size(), 1u);
+  EXPECT_EQ(killer_->KnownWindows(), Handles{browser});
+  EXPECT_EQ(killer_->iWindowsAllowed(), 1);
+}
+
+TEST_F(KillByHandleTest, ASteadyPassAsksNoKnownWindowWhetherItExists) {
+  s.OpenNetscape(L"Netscape 6 - home");
+  s.OpenNetscape(L"Netscape 6 - second");
+  Arm();
+  killer_->RunningLoop();
+  s.windows.ResetCallCounts();
+  killer_->RunningLoop();
+  EXPECT_EQ(s.windows.existsCalls, 0);
+  EXPECT_EQ(s.windows.captionCalls, 0);
+}
+
+TEST_F(KillByHandleTest, WouldConsiderLooksAtTheTargetOnly) {
+  const WindowHandle netscape = s.OpenNetscape(L"");
+  const WindowHandle other = s.windows.AddTopLevel(L"IEFrame", L"Netscape 6");
+  Arm();
+  EXPECT_TRUE(killer_->WouldConsider(netscape));
+  EXPECT_FALSE(killer_->WouldConsider(other));
+  EXPECT_FALSE(killer_->WouldConsider(0));
 }
 
 TEST_F(KillByHandleTest, ANewcomerIsClosedWhenTheClosedPopupIsStillThere) {

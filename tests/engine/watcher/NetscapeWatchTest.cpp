@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "WatcherFixture.h"
+#include "fakes/MemoryWindowEvents.h"
 #include "settings/SettingKeys.h"
 
 namespace dav {
@@ -146,6 +149,186 @@ TEST_F(NetscapeWatchTest, ReArmingDuringAnAddressWaitLetsThePassFinish) {
   EXPECT_NE(watch.NetscapeKiller(), before);
   EXPECT_EQ(s.windows.posted, Handles{popup});
   ASSERT_EQ(s.sink.history.size(), 1u);
+}
+
+using testing::MemoryWindowSystem;
+
+class InstantBlockingTest : public ::testing::Test {
+ protected:
+  InstantBlockingTest() : watch(s.Services(), values, &events) {
+    s.settings.Write(setting::ChkNetscapeNavigator.name, L"1");
+    values.gBlockingArmed = true;
+  }
+
+  // Opens a window as a browser does: hidden and without a caption at first.
+  WindowHandle OpenUnready(const std::wstring& caption) {
+    const WindowHandle window = s.OpenNetscape(L"");
+    s.windows.SetStyle(window, MemoryWindowSystem::kFrameStyle & ~MemoryWindowSystem::kVisible);
+    pendingCaptions[window] = caption;
+    return window;
+  }
+  void MakeReady(WindowHandle window) {
+    s.windows.SetStyle(window, MemoryWindowSystem::kFrameStyle);
+    s.windows.SetText(window, pendingCaptions[window]);
+  }
+
+  WatcherSurroundings s;
+  ProgramValues values;
+  testing::MemoryWindowEvents events;
+  NetscapeWatch watch;
+  std::map<WindowHandle, std::wstring> pendingCaptions;
+};
+
+TEST_F(InstantBlockingTest, AnnouncementsRunWhileTheWatcherIsArmedAndTheSettingAllowsThem) {
+  struct Case {
+    const wchar_t* instantBlocking;  // nullptr: not stored (default on)
+    bool expectStarted;
+  };
+  for (const Case& c : std::vector<Case>{{nullptr, true}, {L"1", true}, {L"0", false}}) {
+    WatcherSurroundings fresh;
+    ProgramValues programValues;
+    testing::MemoryWindowEvents source;
+    programValues.gBlockingArmed = true;
+    fresh.settings.Write(setting::ChkNetscapeNavigator.name, L"1");
+    if (c.instantBlocking) fresh.settings.Write(setting::InstantBlocking.name, c.instantBlocking);
+    {
+      NetscapeWatch netscape(fresh.Services(), programValues, &source);
+      netscape.ArmNetscapeWatcher();
+      EXPECT_EQ(source.Started(), c.expectStarted) << (c.instantBlocking ? c.instantBlocking : L"(none)");
+      netscape.ArmNetscapeWatcher();  // re-arming keeps them as they are
+      EXPECT_EQ(source.Started(), c.expectStarted);
+      programValues.gBlockingArmed = false;
+      netscape.ArmNetscapeWatcher();
+      EXPECT_FALSE(source.Started());
+      programValues.gBlockingArmed = true;
+      netscape.ArmNetscapeWatcher();
+    }
+    EXPECT_FALSE(source.Started()) << "the program's end removes them";
+  }
+}
+
+TEST_F(InstantBlockingTest, AnAnnouncedPopupIsClosedAtOnceAndOtherWindowsStartNoPass) {
+  s.OpenNetscape(L"Netscape 6 - home");
+  watch.ArmNetscapeWatcher();
+  const WindowHandle popup = s.OpenNetscape(L"Netscape 6 - pop");
+  const WindowHandle other = s.windows.AddTopLevel(L"Notepad", L"Netscape 6 notes");
+  s.windows.ResetCallCounts();
+  events.Announce(other);
+  EXPECT_TRUE(s.windows.posted.empty());
+  EXPECT_EQ(s.windows.captionCalls, 0) << "no pass ran for a window of another class";
+  events.Announce(popup);
+  EXPECT_EQ(s.windows.posted, Handles{popup});
+  EXPECT_EQ(s.sink.announced, 1);
+}
+
+TEST_F(InstantBlockingTest, AWindowAnnouncedBeforeItIsReadyIsCheckedAgainUntilItIs) {
+  s.OpenNetscape(L"Netscape 6 - home");
+  watch.ArmNetscapeWatcher();
+  const WindowHandle popup = OpenUnready(L"Netscape 6 - pop");
+  events.Announce(popup);
+  EXPECT_TRUE(s.windows.posted.empty());
+  ASSERT_TRUE(events.Rechecking());
+  EXPECT_EQ(events.recheckInterval, NetscapeWatch::kRecheckIntervalMs);
+  s.clock.Advance(5);
+  events.RecheckDue();
+  EXPECT_TRUE(s.windows.posted.empty());
+  MakeReady(popup);
+  s.clock.Advance(5);
+  events.RecheckDue();
+  EXPECT_EQ(s.windows.posted, Handles{popup});
+  EXPECT_FALSE(events.Rechecking());
+}
+
+TEST_F(InstantBlockingTest, AWindowThatStaysUnreadyIsLeftToTheTickAfterTheLimit) {
+  s.OpenNetscape(L"Netscape 6 - home");
+  watch.ArmNetscapeWatcher();
+  const WindowHandle popup = OpenUnready(L"Netscape 6 - pop");
+  events.Announce(popup);
+  s.clock.Advance(NetscapeWatch::kRecheckLimitMs + 1);
+  events.RecheckDue();
+  EXPECT_FALSE(events.Rechecking());
+  MakeReady(popup);
+  EXPECT_TRUE(s.windows.posted.empty());
+  watch.RunPassOnTick();
+  EXPECT_EQ(s.windows.posted, Handles{popup});
+}
+
+TEST_F(InstantBlockingTest, TheSameRulesDecideAsOnTheTick) {
+  // The first browser with its address bar shown lives; one without is closed.
+  for (const bool barShown : {true, false}) {
+    WatcherSurroundings fresh;
+    ProgramValues programValues;
+    testing::MemoryWindowEvents source;
+    programValues.gBlockingArmed = true;
+    fresh.settings.Write(setting::ChkNetscapeNavigator.name, L"1");
+    NetscapeWatch netscape(fresh.Services(), programValues, &source);
+    netscape.ArmNetscapeWatcher();
+    const WindowHandle first = fresh.OpenNetscape(L"Netscape 6", true, barShown);
+    source.Announce(first);
+    EXPECT_EQ(fresh.windows.posted, barShown ? Handles{} : Handles{first}) << "bar shown " << barShown;
+  }
+
+  // A window opened while the allow key is held becomes known and lives.
+  s.OpenNetscape(L"Netscape 6 - home");
+  watch.ArmNetscapeWatcher();
+  s.allowKeyDown = true;
+  const WindowHandle wanted = s.OpenNetscape(L"Netscape 6 - wanted");
+  events.Announce(wanted);
+  s.allowKeyDown = false;
+  events.Announce(wanted);
+  watch.RunPassOnTick();
+  EXPECT_TRUE(s.windows.posted.empty());
+
+  // Without acceleration a protected address is spared and an unprotected one recorded.
+  s.settings.Write(setting::ChkAcceleratedKilling.name, L"0");
+  watch.ArmNetscapeWatcher();
+  s.protectedEntries = {L"wanted.example"};
+  const WindowHandle kept = s.OpenNetscape(L"Netscape 6 - kept", true, true, L"http://wanted.example/a");
+  events.Announce(kept);
+  const WindowHandle ad = s.OpenNetscape(L"Netscape 6 - ad", true, true, L"http://ads.example/b");
+  events.Announce(ad);
+  EXPECT_EQ(s.windows.posted, Handles{ad});
+  ASSERT_EQ(s.sink.history.size(), 1u);
+  EXPECT_EQ(s.sink.history[0].url, L"http://ads.example/b");
+}
+
+TEST_F(InstantBlockingTest, AnnouncementsDuringAnAddressWaitAreHandledRightAfterIt) {
+  s.settings.Write(setting::ChkAcceleratedKilling.name, L"0");
+  s.OpenNetscape(L"Netscape 6 - home");
+  watch.ArmNetscapeWatcher();
+  const WindowHandle first = s.OpenNetscape(L"Netscape 6 - pop 1", true, true, L"http://ads.example/1");
+  WindowHandle second = 0;
+  s.duringLoopTurn = [&] {
+    if (second != 0) return;
+    second = s.OpenNetscape(L"Netscape 6 - pop 2", true, true, L"http://ads.example/2");
+    events.Announce(second);  // no pass inside the wait
+    EXPECT_TRUE(s.windows.posted.empty());
+  };
+  // The first address appears only after a few reads, so the wait turns the message loop.
+  const WindowHandle edit = s.windows.FindWindowAfter(
+      s.windows.FindWindowAfter(s.windows.FindWindowAfter(first, 0, L""), 0, L""), 0, L"Edit");
+  s.windows.SetTextAfterReads(edit, L"http://ads.example/1", 250);
+  events.Announce(first);
+  EXPECT_EQ(s.windows.posted, (Handles{first, second}));
+  ASSERT_EQ(s.sink.history.size(), 2u);
+  EXPECT_EQ(s.sink.history[1].url, L"http://ads.example/2");
+}
+
+TEST_F(InstantBlockingTest, PopupsOpenedOneAfterAnotherAreAllClosed) {
+  const WindowHandle browser = s.OpenNetscape(L"Netscape 6 - home");
+  watch.ArmNetscapeWatcher();
+  Handles popups;
+  for (int i = 0; i < 60; ++i) {
+    const WindowHandle popup = OpenUnready(L"Netscape 6 - pop " + std::to_wstring(i));
+    popups.push_back(popup);
+    events.Announce(popup);
+    MakeReady(popup);
+    events.RecheckDue();
+    s.windows.DestroyClosedWindows();
+    if (i % 3 == 0) watch.RunPassOnTick();  // ticks fall between them now and then
+  }
+  EXPECT_EQ(s.windows.posted, popups);
+  EXPECT_EQ(watch.NetscapeKiller()->KnownWindows(), Handles{browser});
 }
 
 }  // namespace

@@ -56,13 +56,17 @@ TEST_F(Win32WatcherTest, TwoPopupsAreClosedInOnePassTheOneFoundLastFirst) {
   FixtureProcess popups({L"moz|caption=Netscape 6 - pop 1", L"moz|caption=Netscape 6 - pop 2"});
   ASSERT_TRUE(popups.Ready());
 
+  // The pass lists the new windows in the order it finds them (top of the stack first) and
+  // closes them from the last up.
+  std::vector<HWND> lastFoundFirst;
+  for (WindowHandle w = windows.FindWindowAfter(0, 0, L"MozillaWindowClass"); w != 0;
+       w = windows.FindWindowAfter(0, w, L"MozillaWindowClass")) {
+    if (w != FromHwnd(browser.WindowAt(0))) lastFoundFirst.insert(lastFoundFirst.begin(), ToHwnd(w));
+  }
   killer_->RunningLoop();
   ASSERT_TRUE(popups.WaitForClosedCount(2));
-  // The pass lists the new windows in the order it found them and closes them from the last up.
-  std::vector<HWND> lastFoundFirst;
-  for (const WindowHandle known : killer_->KnownWindows()) {
-    if (known != FromHwnd(browser.WindowAt(0))) lastFoundFirst.insert(lastFoundFirst.begin(), ToHwnd(known));
-  }
+  // Windows asked to close are no longer known.
+  EXPECT_EQ(killer_->KnownWindows(), std::vector<WindowHandle>{FromHwnd(browser.WindowAt(0))});
   EXPECT_EQ(popups.Closed(), lastFoundFirst);
   EXPECT_EQ(sink.announced, 2);
   EXPECT_TRUE(browser.Closed().empty());
