@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "FindControl.h"
 #include "ProgramUnderTest.h"
 #include "RunningProgramView.h"
 #include "WaitUntil.h"
 #include "engine/fixtures/FixtureProcess.h"
+#include "ui/ControlIds.h"
 
 namespace dav::testing {
 namespace {
@@ -65,7 +67,10 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
 // column, beyond its visible width) costs the program more than it costs this process to post.
 class TickHold {
  public:
-  explicit TickHold(HWND programWindow) : list_(GetDlgItem(programWindow, kHistoryListId)) {}
+  // The history list lives on a tab page, so it is looked up among the window's descendants.
+  explicit TickHold(HWND programWindow) : list_(FindControl(programWindow, IDC_LVPopups)) {
+    if (list_ == nullptr) ADD_FAILURE() << "no history list to hold the ticks off with";
+  }
 
   // Holds the ticks off until `done` or the end of `span`; true when `done` came.
   bool Until(const std::function<bool()>& done, std::chrono::milliseconds span) {
@@ -79,10 +84,9 @@ class TickHold {
   }
 
  private:
-  static constexpr int kHistoryListId = 1001;
   static constexpr int kMarkerColumn = 11;
-  static constexpr int kFirstBurst = 400;
-  static constexpr int kBurst = 20;
+  static constexpr int kFirstBurst = 3000;
+  static constexpr int kBurst = 200;
 
   void Post(int count) {
     for (int i = 0; i < count; ++i) PostMessageW(list_, LVM_SETCOLUMNWIDTH, kMarkerColumn, 60 + (width_++ % 2));
