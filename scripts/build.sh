@@ -14,3 +14,6 @@ build=${DAV_BUILD_DIR:-build}  # another tree: DAV_BUILD_DIR=build-mine
 
 cmake --build $build/native
 cmake --build $build/windows
+# The benchmarks are compiled with every build (never run by it), so that none falls behind the code.
+cmake --build $build/native --target benchmarks
+cmake --build $build/windows --target benchmarks

@@ -20,6 +20,7 @@
 #include "fakes/FakeShell.h"
 #include "fakes/RecordingInternetExplorer.h"
 #include "fakes/ScriptedPrompts.h"
+#include "ui/ControlIds.h"
 #include "ui/main/HistoryListView.h"
 
 namespace {
@@ -77,6 +78,14 @@ HWND MakeHiddenParent() {
                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+// The main window's "Pop Up History" page, from the program's own dialog template.
+INT_PTR CALLBACK PageProcedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+HWND MakeHistoryPage(HWND parent) {
+  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_pageHistory), parent,
+                            &PageProcedure, 0);
+}
+
 struct Round {
   std::vector<double> addMicroseconds;  // per entry, in order
   double privateBytesGrowth = 0;
@@ -102,11 +111,9 @@ Round RunRound(LARGE_INTEGER frequency) {
   const double before = PrivateBytes();
   {
     dav::PopupHistory history(opener, [] {});
-    dav::HistoryListView view(parent, history);
+    dav::HistoryListView view(MakeHistoryPage(parent), history);
     history.SetObserver(&view);
-    RECT client{};
-    GetClientRect(parent, &client);
-    view.Layout(client);
+    view.FitFirstColumn();
     for (const dav::PopupRecord& entry : entries) {
       LARGE_INTEGER start{}, end{};
       QueryPerformanceCounter(&start);
