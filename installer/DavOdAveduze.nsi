@@ -93,10 +93,11 @@ Section "Install"
 
   SetOutPath "$INSTDIR"
   File "${STAGE}/DavOdAveduze.exe"
-  ; The data folder beside the program: the help file; the program adds the protected list and
-  ; its log there, which an upgrade leaves as they are.
+  ; The data folder beside the program: the help file and the default alert sound; the program adds
+  ; the protected list and its log there, which an upgrade leaves as they are.
   SetOutPath "$INSTDIR\Files"
   File "${STAGE}/Files/DavodAveduzeHelp.chm"
+  File "${STAGE}/Files/Pop.Wav"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -162,10 +163,10 @@ Section "Uninstall"
   Delete "$INSTDIR\${EXE}"
   Delete "$INSTDIR\debug.txt"
   Delete "$INSTDIR\Files\DavodAveduzeHelp.chm"
+  Delete "$INSTDIR\Files\Pop.Wav"
   Delete "$INSTDIR\Files\ErrorLog.txt"
   ${If} $RemoveSettings == 1
     Delete "$INSTDIR\Files\ProtectedTitles.txt"
-    Delete "$INSTDIR\Files\Pop.Wav"
     DeleteRegKey HKCU "${SETTINGS_KEY}"
   ${EndIf}
   Delete "${SHORTCUT}"

@@ -67,6 +67,7 @@ TEST_F(Installer, SilentInstallPutsEverythingInPlaceAndStartsTheProgram) {
   EXPECT_TRUE(Exists(program));
   EXPECT_TRUE(Exists(folder + L"\\Uninstall.exe"));
   EXPECT_TRUE(Exists(folder + L"\\Files\\DavodAveduzeHelp.chm"));
+  EXPECT_TRUE(Exists(folder + L"\\Files\\Pop.Wav"));
 
   EXPECT_EQ(ShortcutTarget(ShortcutPath()), program);
 
