@@ -31,7 +31,10 @@ class Win32HelperRegistryTest : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, subkey_.c_str());
     root_ = L"HKEY_CURRENT_USER\\" + subkey_;
   }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, subkey_.c_str()); }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, subkey_.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests");  // only when nothing else is left there
+  }
 
   void SetDefault(const std::wstring& relative, const std::wstring& value) {
     HKEY key = nullptr;

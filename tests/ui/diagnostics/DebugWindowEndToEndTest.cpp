@@ -145,7 +145,9 @@ class DebugWindowEndToEnd : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     RemoveProgramSettings();
     RemoveTestKeys();
-    // Helpers registered in this prefix before the test are set aside and put back afterwards.
+    // Helpers registered in this prefix before the test are set aside and put back afterwards
+    // (first those that a run ended by force left set aside).
+    RestoreSetAsideHelpers();
     for (const auto& id : Subkeys(HKEY_LOCAL_MACHINE, kHelperList)) {
       MoveTree(HKEY_LOCAL_MACHINE, HelperKey(id), HKEY_CURRENT_USER, std::wstring(kSetAside) + L"\\" + id);
     }
@@ -166,13 +168,18 @@ class DebugWindowEndToEnd : public ::testing::Test {
     }
     RunProgramSwitch(L"/UnregServer");
     RemoveTestKeys();
-    for (const auto& id : Subkeys(HKEY_CURRENT_USER, kSetAside)) {
-      MoveTree(HKEY_CURRENT_USER, std::wstring(kSetAside) + L"\\" + id, HKEY_LOCAL_MACHINE, HelperKey(id));
-    }
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests\\SetAsideHelpers");
+    RestoreSetAsideHelpers();
     DeleteFileW(debugFile_.c_str());
     RemoveProgramSettings();
     OleUninitialize();
+  }
+
+  static void RestoreSetAsideHelpers() {
+    for (const auto& id : Subkeys(HKEY_CURRENT_USER, kSetAside)) {
+      MoveTree(HKEY_CURRENT_USER, std::wstring(kSetAside) + L"\\" + id, HKEY_LOCAL_MACHINE, HelperKey(id));
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSetAside);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests");  // only when nothing else is left there
   }
 
   static void RemoveTestKeys() {
