@@ -49,8 +49,8 @@ class MemoryRegistryKeys final : public RegistryKeys {
     const std::wstring path = parent + L"\\" + std::wstring(name);
     if (ReadOnly(parent) || !Find(parent) || !Find(path)) return false;
     if (SubkeyNames(path)->size() > 0) return false;
-    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [&](const Key& key) { return Lower(key.path) == Lower(path); }),
-                keys_.end());
+    const auto gone = [&](const Key& key) { return Lower(key.path) == Lower(path); };
+    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), gone), keys_.end());
     return true;
   }
   bool CanWrite(std::wstring_view keyPath) const override { return !ReadOnly(std::wstring(keyPath)); }
@@ -72,7 +72,9 @@ class MemoryRegistryKeys final : public RegistryKeys {
     }
     return nullptr;
   }
-  Key* Find(const std::wstring& path) { return const_cast<Key*>(static_cast<const MemoryRegistryKeys*>(this)->Find(path)); }
+  Key* Find(const std::wstring& path) {
+    return const_cast<Key*>(static_cast<const MemoryRegistryKeys*>(this)->Find(path));
+  }
   bool ReadOnly(const std::wstring& path) const {
     const std::wstring lower = Lower(path);
     return std::any_of(readOnly_.begin(), readOnly_.end(), [&](const std::wstring& prefix) {

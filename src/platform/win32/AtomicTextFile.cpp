@@ -21,7 +21,8 @@ namespace {
 void ReplaceAnsiTextFile(const std::wstring& path, std::wstring_view text) {
   const std::wstring temporary = path + L".tmp";
   const std::string bytes = WideToAnsi(text);
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
   if (file == INVALID_HANDLE_VALUE) Fail("Path/File access error");
   std::size_t done = 0;
   bool ok = true;

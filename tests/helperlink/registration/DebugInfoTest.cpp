@@ -64,7 +64,8 @@ TEST(DebugInfo, AHelperWithoutAServerFileDoesNotExist) {
 
 TEST(DebugInfo, WithoutWriteAccessTheReportSaysSoInOneLine) {
   const std::wstring report = DebugReport(L"Debug", false, L"No Helpers Found");
-  EXPECT_EQ(report, L"Debug\r\n" + std::wstring(kHelperListReadOnlyLine) + L"\r\n\r\nBrowser Helpers:\r\nNo Helpers Found");
+  EXPECT_EQ(report, L"Debug\r\n" + std::wstring(kHelperListReadOnlyLine) +
+                        L"\r\n\r\nBrowser Helpers:\r\nNo Helpers Found");
   EXPECT_EQ(std::wstring(kHelperListReadOnlyLine).find(L'\n'), std::wstring::npos);
   EXPECT_TRUE(EndsWith(report, L"Browser Helpers:\r\nNo Helpers Found"));
 }

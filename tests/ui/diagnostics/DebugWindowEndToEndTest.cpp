@@ -104,9 +104,10 @@ std::string ReadBytes(const std::wstring& path) {
 
 std::string Ansi(const std::wstring& text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
   return bytes;
 }
 
@@ -317,9 +318,13 @@ TEST_F(DebugWindowEndToEnd, SelectingAndDeletingAnotherMakersHelperAfterYes) {
   const HWND list = GetDlgItem(debug, IDC_lstBHOs);
   ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
 
-  const LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(kForeignId));
-  ASSERT_NE(index, LB_ERR);
-  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  const auto selectForeign = [&] {
+    const LRESULT index =
+        SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(kForeignId));
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    return index != LB_ERR;
+  };
+  ASSERT_TRUE(selectForeign());
   PostMessageW(debug, WM_COMMAND, MAKEWPARAM(IDC_lstBHOs, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   EXPECT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(debug, IDC_txtclassName)) == L"DavTest.ForeignHelper"; }));
   EXPECT_EQ(TextOf(GetDlgItem(debug, IDC_txtBHOPath)), exe);
@@ -334,8 +339,7 @@ TEST_F(DebugWindowEndToEnd, SelectingAndDeletingAnotherMakersHelperAfterYes) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
   EXPECT_TRUE(KeyExists(HelperKey(kForeignId)));
 
-  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(
-      SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(kForeignId))), 0);
+  ASSERT_TRUE(selectForeign());
   Click(debug, IDC_cmdDeleteBHO);
   box = WaitForMessageBox();
   ASSERT_NE(box, nullptr);
@@ -367,7 +371,8 @@ TEST_F(DebugWindowEndToEnd, BlockIeOptionSwitchesTheHelperOnlyWhenItsProgIdIsReg
   PostMessageW(option, BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitUntil([] { return KeyExists(HelperKey(kOwnId)); }));
   PostMessageW(option, BM_CLICK, 0, 0);
-  EXPECT_TRUE(WaitUntil([] { return ReadProgramSetting(L"chkInternetExplorer") == L"0" && !KeyExists(HelperKey(kOwnId)); }));
+  EXPECT_TRUE(WaitUntil(
+      [] { return ReadProgramSetting(L"chkInternetExplorer") == L"0" && !KeyExists(HelperKey(kOwnId)); }));
   EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kHelperList), before);
 }
 
