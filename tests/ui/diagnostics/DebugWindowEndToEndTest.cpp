@@ -5,6 +5,7 @@
 // put back.
 #include <windows.h>
 #include <ole2.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ constexpr wchar_t kHelperProgIdKey[] = L"Software\\Classes\\BrowserHookLib.Brows
 constexpr wchar_t kForeignId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E1}";
 constexpr wchar_t kOtherId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E2}";
 constexpr wchar_t kOwnId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E3}";
+constexpr wchar_t kStaleOwnId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E4}";
 
 std::wstring HelperKey(const std::wstring& id) { return std::wstring(kHelperList) + L"\\" + id; }
 std::wstring ClassKey(const std::wstring& id) { return L"Software\\Classes\\CLSID\\" + id; }
@@ -140,6 +142,22 @@ std::wstring MessageBoxText(HWND box) {
   return text;
 }
 
+// The processes that `parent` started from the program file named `exeName`.
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::wstring& exeName) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && lstrcmpiW(entry.szExeFile, exeName.c_str()) == 0) {
+      children.push_back(entry.th32ProcessID);
+    }
+  }
+  CloseHandle(snapshot);
+  return children;
+}
+
 class DebugWindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -160,6 +178,14 @@ class DebugWindowEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A registration tool that the program started and that still runs (it may wait on its message).
+    for (const DWORD id : ChildProcesses(program_.ProcessId(), L"regsvr32.exe")) {
+      if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+        TerminateProcess(process, 9);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+      }
+    }
     EndProgram();
     program_.Kill();
     for (auto& helper : helperProcesses_) {
@@ -184,7 +210,7 @@ class DebugWindowEndToEnd : public ::testing::Test {
   }
 
   static void RemoveTestKeys() {
-    for (const wchar_t* id : {kForeignId, kOtherId, kOwnId}) {
+    for (const wchar_t* id : {kForeignId, kOtherId, kOwnId, kStaleOwnId}) {
       RegDeleteTreeW(HKEY_LOCAL_MACHINE, HelperKey(id).c_str());
       RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassKey(id).c_str());
     }
@@ -348,6 +374,30 @@ TEST_F(DebugWindowEndToEnd, SelectingAndDeletingAnotherMakersHelperAfterYes) {
   EXPECT_TRUE(WaitUntil([&] { return ListItems(list) == std::vector<std::wstring>{kOtherId}; }));
   EXPECT_TRUE(KeyExists(HelperKey(kOtherId)));
   EXPECT_TRUE(KeyExists(ClassKey(kForeignId)));  // its COM registration stays
+}
+
+TEST_F(DebugWindowEndToEnd, FixRegistrationReplacesStaleEntriesOfTheOwnHelperAndStartsRegsvr32) {
+  SetDefault(HelperKey(kStaleOwnId), L"");
+  SetDefault(ClassKey(kStaleOwnId), L"BrowserHookLib.BrowserHook");
+  SetDefault(HelperKey(kForeignId), L"");
+  SetDefault(ClassKey(kForeignId), L"DavTest.ForeignHelper");
+  SetDefault(std::wstring(kHelperProgIdKey) + L"\\Clsid", kOwnId);
+  StartProgram();
+  const HWND debug = OpenDiagnostics();
+  ASSERT_NE(debug, nullptr);
+
+  Click(debug, IDC_cmdCheckRegistration);
+  const HWND notice = WaitForMessageBox();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_NE(MessageBoxText(notice).find(L"Please close ALL open Internet Explorers"), std::wstring::npos);
+  EXPECT_TRUE(KeyExists(HelperKey(kStaleOwnId)));  // nothing happens before OK
+  PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+  EXPECT_TRUE(WaitUntil([&] { return !ChildProcesses(program_.ProcessId(), L"regsvr32.exe").empty(); }));
+  EXPECT_TRUE(WaitUntil([] { return KeyExists(HelperKey(kOwnId)); }));
+  EXPECT_FALSE(KeyExists(HelperKey(kStaleOwnId)));
+  EXPECT_TRUE(KeyExists(HelperKey(kForeignId)));
+  EXPECT_FALSE(IsWindow(FindVisibleWindow(program_.ProcessId(), kTitle, main_)));  // no error report
 }
 
 TEST_F(DebugWindowEndToEnd, BlockIeOptionSwitchesTheHelperOnlyWhenItsProgIdIsRegistered) {
