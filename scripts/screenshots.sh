@@ -8,7 +8,8 @@
 # To add a window, add one line to the list below:
 #   name | caption of the window | how to open it | how to close it
 # "how" is: - | command ID (WM_COMMAND to the main window) | click ID (a button inside the main
-# window) | close (the main window's close box) | cancel (IDCANCEL to the captured window).
+# window) | enter ID TEXT (click ID, type TEXT into the input box that opens, OK) | close (the main
+# window's close box) | cancel (IDCANCEL to the captured window).
 # IDs are those of src/ui/ControlIds.h.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,7 @@ confirm-shutdown    | Are You Sure You Want To Exit    | command 105  | cancel
 legend              | Icon Legend                      | command 1021 | cancel
 about               | About Tarnbeck Dav Od Aveduze    | command 1023 | cancel
 input-box           | Enter the Title of a Window to Ignore | click 1202 | cancel
+debug               | Debug Info                       | enter 1202 probe! | cancel
 LIST
 
 nice -n 10 cmake --build "$build" -j2 --target DavOdAveduze screenshot_driver

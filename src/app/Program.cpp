@@ -6,7 +6,10 @@
 #include "helperlink/com/ServerRegistration.h"
 #include "platform/win32/AnsiText.h"
 #include "settings/AppInfo.h"
+#include "platform/win32/AtomicTextFile.h"
+#include "support/sysinfo/RegistryString.h"
 #include "support/sysinfo/ShortPath.h"
+#include "support/sysinfo/SystemInfoTool.h"
 #include "app/Startup.h"
 #include "support/errors/PendingError.h"
 #include "support/errors/RuntimeError.h"
@@ -97,6 +100,10 @@ void Program::RunStartUpSteps() {
     UnloadAll();
   }
 
+  // The browser helper's registration, for "Block IE 5 and higher" and the diagnostics dialog.
+  helperKeys_ = std::make_unique<Win32HelperRegistry>(prompts_, *gErrorHandler);
+  helperRegistry_ = std::make_unique<HelperRegistry>(*helperKeys_);
+
   // 9-10. The alert window and the main window, loaded hidden.
   mainWindow_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
       instance_, values_, settings_, prompts_, shell_, clock_, keys_, *gErrorHandler,
@@ -107,7 +114,8 @@ void Program::RunStartUpSteps() {
       },
       [this] { UnloadAll(); },
       [this] { CloseWindowsAndEnd(); },
-      {}});
+      [this](bool bEnable) { SetHelperEnabled(bEnable); },
+      [this] { ShowDiagnostics(); }});
   prompts_.SetOwner(mainWindow_->Window());
   reportDialog_.SetOwner(mainWindow_->Window());
   mainWindow_->Form_Load();
@@ -164,6 +172,55 @@ void Program::QuitProgram() {
   // announce a second time).
   AnnounceTermination();
   PostQuitMessage(0);
+}
+
+void Program::SetHelperEnabled(bool bEnable) {
+  if (helperRegistry_) helperRegistry_->SetHelperEnabled(bEnable);
+}
+
+void Program::ShowDiagnostics() {
+  if (!mainWindow_ || !helperRegistry_) return;
+  if (!debugWindow_) {
+    wchar_t systemFolder[MAX_PATH] = {};
+    GetSystemDirectoryW(systemFolder, MAX_PATH);
+    debugWindow_ = std::make_unique<ui::frmDebug>(ui::DebugWindowServices{
+        instance_, mainWindow_->Window(), *helperRegistry_, shell_, *gErrorHandler, std::wstring(app::kTitle),
+        ExecutableFolder(), systemFolder, &ReplaceAnsiTextFile, MakeDiagnosticsSources()});
+  }
+  debugWindow_->Show();
+}
+
+ui::DiagnosticsSources Program::MakeDiagnosticsSources() {
+  ui::DiagnosticsSources sources;
+  sources.blockingArmed = [this] { return values_.gBlockingArmed; };
+  sources.connectionCount = [this]() -> std::size_t {
+    return gEventMessenger ? gEventMessenger->Members().Count() : 0;
+  };
+  sources.connectionOwners = [this] {
+    std::vector<std::wstring> owners;
+    if (!gEventMessenger) return owners;
+    for (const auto& entry : gEventMessenger->Members().Entries()) {
+      BSTR owner = nullptr;
+      if (entry.member && SUCCEEDED(entry.member->get_WhoOwnsMe(&owner))) {
+        owners.emplace_back(owner ? owner : L"", owner ? SysStringLen(owner) : 0);
+      }
+      SysFreeString(owner);
+    }
+    return owners;
+  };
+  sources.firstConnectionBlocking = [this] {
+    const auto* first = gEventMessenger ? gEventMessenger->Members().At(1) : nullptr;
+    VARIANT_BOOL blocking = VARIANT_FALSE;
+    if (!first || !*first) throw RuntimeError(9, L"Subscript out of range");
+    const HRESULT hr = (*first)->get_Blocking(&blocking);
+    if (FAILED(hr)) throw RuntimeError(hr, L"Blocking");
+    return blocking != VARIANT_FALSE;
+  };
+  sources.debugString = [this] { return gErrorHandler ? gErrorHandler->MakeDebugString(false) : std::wstring(); };
+  sources.launchSystemInfo = [this] {
+    if (gErrorHandler) LaunchSystemInfo(LocalMachineStringReader(), shell_, *gErrorHandler);
+  };
+  return sources;
 }
 
 HRESULT Program::OfferComServer() {

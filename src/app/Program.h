@@ -19,6 +19,9 @@
 #include "support/errors/ErrorHandler.h"
 #include "support/errors/WebSubmitDialog.h"
 #include "support/sysinfo/SystemInfo.h"
+#include "helperlink/registration/HelperRegistry.h"
+#include "helperlink/registration/Win32HelperRegistry.h"
+#include "ui/diagnostics/DebugWindow.h"
 #include "ui/main/MainWindow.h"
 
 namespace dav {
@@ -71,6 +74,11 @@ class Program final : private PopUpIfaceHost {
   HRESULT InternalBrowser(IWebBrowser2** browser) override;
   void QuitProgram() override;
 
+  // The browser helper's switch ("Block IE 5 and higher") and the diagnostics dialog.
+  void SetHelperEnabled(bool bEnable);
+  void ShowDiagnostics();
+  ui::DiagnosticsSources MakeDiagnosticsSources();
+
   HINSTANCE instance_;
   Win32Clock clock_;
   Win32KeyState keys_;
@@ -88,7 +96,10 @@ class Program final : private PopUpIfaceHost {
   std::optional<cSystemInfo> gSystemInfo;
   std::unique_ptr<PopUpIfaceServer> comServer_;
   std::unique_ptr<SingleInstanceMarker> instanceMarker_;
+  std::unique_ptr<Win32HelperRegistry> helperKeys_;
+  std::unique_ptr<HelperRegistry> helperRegistry_;
   std::unique_ptr<frmDavodAveduze> mainWindow_;
+  std::unique_ptr<ui::frmDebug> debugWindow_;
   bool terminationAnnounced_ = false;
 };
 

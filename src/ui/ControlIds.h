@@ -110,3 +110,25 @@
 // ---- 2000-2999: settings and diagnostics dialogs ----------------------------------------------
 // (frmBlockedPopup, frmAlerts, frmAdvancedSettings, frmBannerBlocking, frmDebug)
 
+
+// frmDebug (2500-2599)
+#define IDD_frmDebug 2500
+#define IDC_lblBlockingPopups 2501
+#define IDC_lblConnectionCount 2502
+#define IDC_lblIfaceBlockingOn 2503
+#define IDC_lstConnections 2504
+#define IDC_lstBHOs 2505
+#define IDC_txtclassName 2506
+#define IDC_txtBHOPath 2507
+#define IDC_lblExists 2508
+#define IDC_txtDebug 2509
+#define IDC_cmdCheckRegistration 2510
+#define IDC_cmdDeleteBHO 2511
+#define IDC_cmdLaunchSysInfo 2512
+#define IDC_cmdCreateDebugFile 2513
+#define IDC_cmdRefresh 2514
+#define IDC_lblConnectionsCaption 2520
+#define IDC_lblBHOsCaption 2521
+#define IDC_lblClassNameCaption 2522
+#define IDC_lblBHOPathCaption 2523
+#define IDC_lblExistsCaption 2524

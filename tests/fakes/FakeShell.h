@@ -15,6 +15,7 @@ class FakeShell final : public Shell {
   }
   bool Start(std::wstring_view programPath, std::wstring_view arguments) override {
     started.emplace_back(programPath);
+    startArguments.emplace_back(arguments);
     return startSucceeds;
   }
   bool FileExists(std::wstring_view path) const override {
@@ -26,6 +27,7 @@ class FakeShell final : public Shell {
   std::set<std::wstring> existingFiles;
   std::vector<std::wstring> opened;
   std::vector<std::wstring> started;
+  std::vector<std::wstring> startArguments;
 };
 
 }  // namespace dav::testing

@@ -9,6 +9,7 @@
 //   -                    nothing
 //   command ID           WM_COMMAND ID to the main window (menu items, tray commands)
 //   click ID             BM_CLICK on the control ID anywhere inside the main window
+//   enter ID TEXT        click ID, then TEXT typed into the input box that opens, and OK
 //   tab N                the main window's tab N selected (through its menu commands)
 //   close                the main window's close box
 //   cancel               IDCANCEL to the captured window
@@ -79,12 +80,51 @@ HWND FindControl(HWND top, int id) {
   return search.found;
 }
 
+struct EditSearch {
+  DWORD processId;
+  HWND main;
+  HWND edit;
+};
+
+// A visible top-level window of the process (not the main window) with an edit box: the input box.
+BOOL CALLBACK FindInputBoxProc(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<EditSearch*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != s->processId || window == s->main || !IsWindowVisible(window)) return TRUE;
+  if (HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr)) {
+    s->edit = edit;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void EnterText(HWND main, const std::wstring& text) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(main, &processId);
+  EditSearch search{processId, main, nullptr};
+  if (!WaitFor([&] {
+        search.edit = nullptr;
+        EnumWindows(&FindInputBoxProc, reinterpret_cast<LPARAM>(&search));
+        return search.edit != nullptr;
+      })) {
+    return;
+  }
+  SendMessageW(search.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  PostMessageW(GetParent(search.edit), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
 void Act(const std::wstring& how, HWND main, HWND captured) {
   std::wstringstream stream(how);
   std::wstring verb;
   int number = 0;
   stream >> verb >> number;
-  if (verb == L"command") {
+  if (verb == L"enter") {
+    std::wstring text;
+    stream >> text;
+    if (HWND control = FindControl(main, number)) PostMessageW(control, BM_CLICK, 0, 0);
+    EnterText(main, text);
+  } else if (verb == L"command") {
     PostMessageW(main, WM_COMMAND, MAKEWPARAM(number, 0), 0);
   } else if (verb == L"click") {
     if (HWND control = FindControl(main, number)) PostMessageW(control, BM_CLICK, 0, 0);

@@ -544,7 +544,9 @@ void frmDavodAveduze::mnuOnlineSupport_Click() {
 // Alerts") open from here; their buttons stay disabled until the dialogs exist.
 void frmDavodAveduze::OnGeneralButton(int controlId) {}
 
-// The diagnostics dialog opens from here once it exists.
-void frmDavodAveduze::ShowDiagnostics() {}
+// The diagnostics dialog, which the program supplies.
+void frmDavodAveduze::ShowDiagnostics() {
+  if (services_.showDiagnostics) services_.showDiagnostics();
+}
 
 }  // namespace dav

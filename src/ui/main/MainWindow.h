@@ -67,6 +67,8 @@ struct MainWindowServices {
   // Registers or unregisters the browser helper object with Internet Explorer ("Block IE 5 and
   // higher"). Without it the option is only stored.
   std::function<void(bool)> setHelperEnabled;
+  // Opens the diagnostics dialog. Without it the diagnostics keyword does nothing.
+  std::function<void()> showDiagnostics;
 };
 
 // The tabs, numbered from 0.

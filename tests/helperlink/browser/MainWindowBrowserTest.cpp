@@ -58,7 +58,7 @@ class MainWindowBrowserTest : public ::testing::Test {
     values_.sInfoPath = std::wstring(temp) + L"DavMainWindowBrowserTest\\";
     CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
     window_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
-        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}});
+        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}, {}});
   }
 
   ~MainWindowBrowserTest() override {

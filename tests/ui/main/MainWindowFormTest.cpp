@@ -129,7 +129,7 @@ class MainWindowFormTest : public ::testing::Test {
   void Load() {
     MainWindowServices services{GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_,
                                 errors_, {}, {}, [this] { ++unloadAllCalls_; }, {},
-                                [this](bool on) { helperEnabled_.push_back(on); }};
+                                [this](bool on) { helperEnabled_.push_back(on); }, {}};
     window_ = std::make_unique<frmDavodAveduze>(std::move(services));
     window_->Form_Load();
   }

@@ -39,7 +39,7 @@ class MainWindowTest : public ::testing::Test {
     CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
     clock_.ticks = 1'000'000;
     window_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
-        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}});
+        GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}, {}});
     window_->Form_Load();
   }
 

@@ -1,0 +1,65 @@
+#pragma once
+// The diagnostics dialog's commands on the helpers: removing a helper's registration, registering
+// the program's own helper again, and saving the report as "debug.txt".
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "helperlink/registration/HelperRegistry.h"
+#include "platform/Prompts.h"
+#include "platform/Shell.h"
+#include "support/errors/ErrorReporter.h"
+
+namespace dav {
+
+inline constexpr std::wstring_view kCloseBrowsersMessage =
+    L"Please close ALL open Internet Explorers, Windows Folders, and Windows Explorers";
+inline constexpr std::wstring_view kDebugFileName = L"debug.txt";
+inline constexpr std::wstring_view kDebugFileCreatedMessage = L"Debug.txt created in install folder: ";
+inline constexpr std::wstring_view kRegistrationErrorText = L"Error in BHO cleanup or registration";
+inline constexpr std::wstring_view kDebugFileErrorText = L"error making debug file";
+
+// Writes `text` to `path` as ANSI text, replacing the file as a whole; throws when it cannot.
+using TextFileWriter = std::function<void(const std::wstring& path, std::wstring_view text)>;
+
+struct HelperCommandServices {
+  HelperRegistry& registry;
+  Prompts& prompts;
+  Shell& shell;
+  ErrorReporter& errors;
+  std::wstring title;          // the message boxes' caption
+  std::wstring programFolder;  // the program's folder, without a trailing backslash
+  std::wstring systemFolder;   // the Windows system folder, without a trailing backslash
+  TextFileWriter writeTextFile;
+};
+
+class HelperCommands {
+ public:
+  explicit HelperCommands(HelperCommandServices services);
+
+  // "&Delete Helper Registration" with the selected class id (empty: none selected). Another
+  // maker's helper is removed only after a Yes to the question that names its class name; the
+  // program's own helper without a question. True when the entry was removed.
+  bool DeleteHelper(std::wstring_view selectedClassId);
+  // The question asked before another maker's helper is removed.
+  std::wstring DeleteQuestion(std::wstring_view classId) const;
+
+  // "&Fix Registration": the notice, stale entries of the program's own helper removed, regsvr32
+  // started on the helper's file, and the helper switched on.
+  void FixRegistration();
+  // regsvr32 in the system folder, and its argument: the helper's full path in double quotes.
+  std::wstring RegistrationToolPath() const;
+  std::wstring RegistrationArguments() const;
+
+  // "&Create Debug File": `report` exactly, as "debug.txt" in the program's folder, then the
+  // confirmation. True when written.
+  bool CreateDebugFile(std::wstring_view report);
+  std::wstring DebugFilePath() const;
+
+ private:
+  void Report(std::wstring_view text, std::wstring_view description);
+
+  HelperCommandServices services_;
+};
+
+}  // namespace dav
