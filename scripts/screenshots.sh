@@ -8,7 +8,9 @@
 # To add a window, add one line to the list below:
 #   name | caption of the window | how to open it | how to close it
 # "how" is: - | command ID (WM_COMMAND to the main window) | click ID (a button inside the main
-# window) | close (the main window's close box) | cancel (IDCANCEL to the captured window).
+# window) | close (the main window's close box) | cancel (IDCANCEL to the captured window) |
+# popup (a blocked Netscape pop-up; switches Netscape blocking on, so it comes last) | release.
+# A caption in double quotes keeps its blanks.
 # IDs are those of src/ui/ControlIds.h.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +27,10 @@ confirm-shutdown    | Are You Sure You Want To Exit    | command 105  | cancel
 legend              | Icon Legend                      | command 1021 | cancel
 about               | About Tarnbeck Dav Od Aveduze    | command 1023 | cancel
 input-box           | Enter the Title of a Window to Ignore | click 1202 | cancel
+alerts              | Alert Settings                   | click 1327   | cancel
+advanced-settings   | Advanced Settings                | click 1326   | cancel
+ad-filter           | " Ad/Image Removal - Internet Explorer Only" | click 1325 | cancel
+alert-window        | Pop Up Blocked                   | popup        | release
 LIST
 
 nice -n 10 cmake --build "$build" -j2 --target DavOdAveduze screenshot_driver
