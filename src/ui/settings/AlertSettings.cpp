@@ -94,6 +94,8 @@ void frmAlerts::cmdSetSound_Click() {
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
+  // Without an earlier choice it opens in the data folder, where the default sound lies.
+  if (cdl1FileName_.empty()) dialog.lpstrInitialDir = services_.values.sInfoPath.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   // Cancelled, the dialog still holds its earlier choice (none the first time).
   if (GetOpenFileNameW(&dialog)) cdl1FileName_ = file.c_str();

@@ -136,6 +136,9 @@ TEST_F(AlertWindowTest, SwitchedOffItStaysHiddenWhileTheTrayFlashes) {
 
 TEST_F(AlertWindowTest, ADragKeepsItUpAfterTheFlashAndTheReleaseStoresItsPlaceInTwips) {
   Load();
+  // Blocking switched off: after the flash the tray keeps its picture (only the armed picture
+  // "ScopeOn" hides the alert window whatever happens), so the drag alone decides.
+  window_->Tray().Icon().mnuBlockPopupsToggle_Click();
   Block();
   TickAfter(90);
   ASSERT_TRUE(AlertVisible());
@@ -162,7 +165,22 @@ TEST_F(AlertWindowTest, ADragKeepsItUpAfterTheFlashAndTheReleaseStoresItsPlaceIn
   EXPECT_EQ(store_.Read(L"BlockedPopUpStartLeft").value_or(L""), std::to_wstring(moved.left * twipsPerPixelX));
   EXPECT_EQ(store_.Read(L"BlockedPopUpStartTop").value_or(L""), std::to_wstring(moved.top * twipsPerPixelY));
   TickAfter(90);
+  EXPECT_FALSE(AlertVisible()) << "released after the flash: hidden on the next tick";
+}
+
+TEST_F(AlertWindowTest, WhileArmedTheReturnToTheArmedPictureHidesItEvenDuringADrag) {
+  Load();
+  Block();
+  TickAfter(90);
+  ASSERT_TRUE(AlertVisible());
+  RECT place{};
+  GetWindowRect(Alert(), &place);
+  Mouse(WM_LBUTTONDOWN, {place.left + 5, place.top + 5});
+  for (int tick = 0; tick < 12; ++tick) TickAfter(90);
+  EXPECT_EQ(window_->Tray().Icon().CurrentIconKey(), tray::keys::ScopeOn);
   EXPECT_FALSE(AlertVisible());
+  Mouse(WM_LBUTTONUP, {place.left + 5, place.top + 5});
+  EXPECT_TRUE(store_.Read(L"BlockedPopUpStartTop").has_value());
 }
 
 TEST_F(AlertWindowTest, ItNeverTakesTheFocusFromTheWindowThatHasIt) {

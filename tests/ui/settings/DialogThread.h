@@ -34,6 +34,23 @@ inline HWND FindOwnWindow(const std::wstring& caption) {
   return search.found;
 }
 
+// A visible top-level window of this process owned by `owner` (a dialog it opened), or null.
+inline HWND FindOwnedWindow(HWND owner) {
+  struct Search {
+    HWND owner;
+    HWND found;
+  } search{owner, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 class DialogThread {
  public:
   // Runs `showModal` (which returns when the dialog has closed) and waits for the dialog's window.
@@ -46,7 +63,14 @@ class DialogThread {
   }
 
   ~DialogThread() {
-    if (!closed_ && window_) PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (!closed_ && window_) {
+      // A dialog the test left open over this one goes first.
+      while (const HWND owned = FindOwnedWindow(window_)) {
+        PostMessageW(owned, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        if (!WaitUntil([&] { return !IsWindow(owned) || !IsWindowVisible(owned); })) break;
+      }
+      PostMessageW(window_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
     thread_.join();
   }
 

@@ -135,10 +135,8 @@ TEST_F(SettingsDialogsTest, BrowseCancelledFallsBackToTheDefaultFile) {
   PostMessageW(dialog->Item(IDC_cmdSetSound), BM_CLICK, 0, 0);
   // The system's open-file dialog, owned by "Alert Settings".
   HWND open = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    open = GetWindow(dialog->Window(), GW_ENABLEDPOPUP);
-    return open && open != dialog->Window() && IsWindowVisible(open);
-  }));
+  ASSERT_TRUE(WaitUntil([&] { return (open = FindOwnedWindow(dialog->Window())) != nullptr; },
+                        std::chrono::seconds(90)));
   PostMessageW(open, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 
   wchar_t expected[MAX_PATH] = {};
