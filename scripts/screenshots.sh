@@ -9,7 +9,7 @@
 #   name | caption of the window | how to open it | how to close it
 # "how" is: - | command ID (WM_COMMAND to the main window) | click ID (a button inside the main
 # window) | close (the main window's close box) | cancel (IDCANCEL to the captured window) |
-# popup (a blocked Netscape pop-up; switches Netscape blocking on, so it comes last) | release.
+# popup (a blocked Netscape pop-up; switches Netscape blocking on, so it comes last).
 # A caption in double quotes keeps its blanks.
 # IDs are those of src/ui/ControlIds.h.
 set -euo pipefail
@@ -30,7 +30,7 @@ input-box           | Enter the Title of a Window to Ignore | click 1202 | cance
 alerts              | Alert Settings                   | click 1327   | cancel
 advanced-settings   | Advanced Settings                | click 1326   | cancel
 ad-filter           | " Ad/Image Removal - Internet Explorer Only" | click 1325 | cancel
-alert-window        | Pop Up Blocked                   | popup        | release
+alert-window        | Pop Up Blocked                   | popup        | -
 LIST
 
 nice -n 10 cmake --build "$build" -j2 --target DavOdAveduze screenshot_driver

@@ -14,8 +14,7 @@
 //   cancel               IDCANCEL to the captured window
 //   popup                (open) Netscape blocking switched on in the main window, then a window of
 //                        class "MozillaWindowClass" opened here: the program blocks it and flashes
-//                        its alert window, which the driver holds up with a right button press
-//   release              (close) the left button released over the captured window
+//                        its alert window, captured during the flash
 // A caption in double quotes keeps its blanks (" Ad/Image Removal ...").
 // The picture is OUTPUT_FOLDER\name-SUFFIX.bmp.
 #include <windows.h>
@@ -123,9 +122,10 @@ void Act(const std::wstring& how, HWND main, HWND captured) {
   } else if (verb == L"popup") {
     const HWND netscape = FindControl(main, kNetscapeCheckBox);
     if (netscape && SendMessageW(netscape, BM_GETCHECK, 0, 0) != BST_CHECKED) SendMessageW(netscape, BM_CLICK, 0, 0);
+    // The first such window may pass as the user's first browser; the second one is blocked.
     OpenNetscapeLikeWindow();
-  } else if (verb == L"release" && captured) {
-    PostMessageW(captured, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Sleep(300);
+    OpenNetscapeLikeWindow();
   }
 }
 
@@ -223,12 +223,11 @@ int wmain(int argc, wchar_t** argv) {
       continue;
     }
     if (fields[2] == L"popup") {
-      // Held up as while dragged, so that it outlives its flash.
-      PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
+      Sleep(150);  // it shows only while the tray flashes (700 ms)
     } else {
       SetForegroundWindow(window);
+      Sleep(700);  // let it paint; a picture, not a test
     }
-    Sleep(700);  // let it paint; a picture, not a test
     const std::wstring path = output + L"\\" + fields[0] + L"-" + suffix + L".bmp";
     if (!Capture(window, path)) ++failures;
     Act(fields[3], main, window);

@@ -46,6 +46,8 @@ frmBlockedPopup::~frmBlockedPopup() {
 }
 
 bool frmBlockedPopup::OnInitDialog() {
+  // Named, though it shows no caption.
+  SetWindowTextW(Handle(), L"Pop Up Blocked");
   FitToPicture();
   PlaceNearCorner();
   return false;

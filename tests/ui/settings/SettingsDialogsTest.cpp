@@ -201,6 +201,12 @@ TEST_F(SettingsDialogsTest, TheFirstOpeningOfTheAdFilterWritesTheSourceRuleAndTh
     EXPECT_FALSE(dialog->Enabled(id)) << id;
   }
   EXPECT_TRUE(dialog->Enabled(IDC_chkShowWebBugs));
+  for (int id : {IDC_imgRemoveRules, IDC_imgWebBug}) {
+    EXPECT_TRUE(SendMessageW(dialog->Item(id), STM_GETICON, 0, 0)) << "picture " << id;
+    RECT place{};
+    GetClientRect(dialog->Item(id), &place);
+    EXPECT_GE(place.right, GetSystemMetrics(SM_CXICON)) << "picture " << id;
+  }
   EXPECT_EQ(dialog->Text(IDC_chkBlockImagesBySourcePattern),
             L"Remove &Suspicious Addresses (ex: ads.bannerfarm.example)");
   EXPECT_EQ(dialog->Text(IDC_lblWebBugs),
