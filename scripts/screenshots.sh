@@ -9,7 +9,9 @@
 #   name | caption of the window | how to open it | how to close it
 # "how" is: - | command ID (WM_COMMAND to the main window) | click ID (a button inside the main
 # window) | enter ID TEXT (click ID, type TEXT into the input box that opens, OK) | close (the main
-# window's close box) | cancel (IDCANCEL to the captured window).
+# window's close box) | cancel (IDCANCEL to the captured window) |
+# popup (a blocked Netscape pop-up; switches Netscape blocking on, so it comes last).
+# A caption in double quotes keeps its blanks.
 # IDs are those of src/ui/ControlIds.h.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +29,10 @@ legend              | Icon Legend                      | command 1021 | cancel
 about               | About Tarnbeck Dav Od Aveduze    | command 1023 | cancel
 input-box           | Enter the Title of a Window to Ignore | click 1202 | cancel
 debug               | Debug Info                       | enter 1202 probe! | cancel
+alerts              | Alert Settings                   | click 1327   | cancel
+advanced-settings   | Advanced Settings                | click 1326   | cancel
+ad-filter           | " Ad/Image Removal - Internet Explorer Only" | click 1325 | cancel
+alert-window        | Pop Up Blocked                   | popup        | -
 LIST
 
 nice -n 10 cmake --build "$build" -j2 --target DavOdAveduze screenshot_driver

@@ -110,6 +110,47 @@
 // ---- 2000-2999: settings and diagnostics dialogs ----------------------------------------------
 // (frmBlockedPopup, frmAlerts, frmAdvancedSettings, frmBannerBlocking, frmDebug)
 
+// 2000-2499: the alert window and the settings dialogs
+// frmBlockedPopup
+#define IDD_frmBlockedPopup 2000
+#define IDC_picIcon 2001
+
+// frmAlerts ("&Done" is IDOK)
+#define IDD_frmAlerts 2010
+#define IDC_chkShowBlockedPopupForm 2011
+#define IDC_fraSound 2012
+#define IDC_OptSound0 2013  // "No Sound"; OptSound(i) is IDC_OptSound0 + i
+#define IDC_OptSound1 2014  // "Beep PC Speaker"
+#define IDC_OptSound2 2015  // "This Sound :"
+#define IDC_cmdSetSound 2016
+#define IDC_lblSoundPath 2017
+#define IDC_cmdTestSound 2018
+
+// frmAdvancedSettings ("&Done" is IDOK)
+#define IDD_frmAdvancedSettings 2030
+#define IDC_fraNetscapeOnly 2031
+#define IDC_chkAcceleratedKilling 2032
+#define IDC_lblAcceleratedKilling 2033
+#define IDC_chkAllowFirstWindow 2034
+#define IDC_lblAllowFirstWindow 2035
+#define IDC_lblAllowFirstWindowHotkey 2036
+
+// frmBannerBlocking (OKButton is IDOK)
+#define IDD_frmBannerBlocking 2050
+#define IDC_fraAdRemoval 2051
+#define IDC_lblRemove 2052
+#define IDC_cboAdTypesToBlock 2053
+#define IDC_frRemoveSettings 2054
+#define IDC_chkBlockImagesBySourcePattern 2055
+#define IDC_chkBlockBannerSizedImages 2056
+#define IDC_chkBlockOffsiteImages 2057
+#define IDC_lblRemoveNote 2058
+#define IDC_imgRemoveRules 2059
+#define IDC_fraWebBugs 2060
+#define IDC_chkShowWebBugs 2061
+#define IDC_imgWebBug 2062
+#define IDC_lblWebBugs 2063
+#define IDI_WebBug 2070
 
 // frmDebug (2500-2599)
 #define IDD_frmDebug 2500

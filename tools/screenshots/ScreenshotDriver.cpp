@@ -13,6 +13,10 @@
 //   tab N                the main window's tab N selected (through its menu commands)
 //   close                the main window's close box
 //   cancel               IDCANCEL to the captured window
+//   popup                (open) Netscape blocking switched on in the main window, then a window of
+//                        class "MozillaWindowClass" opened here: the program blocks it and flashes
+//                        its alert window, captured during the flash
+// A caption in double quotes keeps its blanks (" Ad/Image Removal ...").
 // The picture is OUTPUT_FOLDER\name-SUFFIX.bmp.
 #include <windows.h>
 
@@ -29,7 +33,27 @@ std::wstring Trim(const std::wstring& text) {
   const auto first = text.find_first_not_of(L" \t\r\n");
   if (first == std::wstring::npos) return L"";
   const auto last = text.find_last_not_of(L" \t\r\n");
-  return text.substr(first, last - first + 1);
+  std::wstring trimmed = text.substr(first, last - first + 1);
+  if (trimmed.size() >= 2 && trimmed.front() == L'"' && trimmed.back() == L'"') {
+    trimmed = trimmed.substr(1, trimmed.size() - 2);
+  }
+  return trimmed;
+}
+
+constexpr int kNetscapeCheckBox = 1314;  // IDC_chkNetscapeNavigator
+
+// A bare window of the class the program's Netscape watcher closes.
+HWND OpenNetscapeLikeWindow() {
+  static const ATOM registered = [] {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"MozillaWindowClass";
+    return RegisterClassW(&windowClass);
+  }();
+  (void)registered;
+  return CreateWindowExW(0, L"MozillaWindowClass", L"Netscape 6 - pop-up", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                         60, 60, 200, 120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 std::vector<std::wstring> Split(const std::wstring& line) {
@@ -55,6 +79,9 @@ bool WaitFor(Condition condition, DWORD milliseconds = 20000) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   while (GetTickCount64() < end) {
     if (condition()) return true;
+    // The driver's own windows (a blocked pop-up) obey the program's WM_CLOSE meanwhile.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     Sleep(50);
   }
   return false;
@@ -132,6 +159,13 @@ void Act(const std::wstring& how, HWND main, HWND captured) {
     PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (verb == L"cancel" && captured) {
     PostMessageW(captured, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  } else if (verb == L"popup") {
+    const HWND netscape = FindControl(main, kNetscapeCheckBox);
+    if (netscape && SendMessageW(netscape, BM_GETCHECK, 0, 0) != BST_CHECKED) SendMessageW(netscape, BM_CLICK, 0, 0);
+    // The first such window may pass as the user's first browser; the second one is blocked.
+    OpenNetscapeLikeWindow();
+    Sleep(300);
+    OpenNetscapeLikeWindow();
   }
 }
 
@@ -228,8 +262,12 @@ int wmain(int argc, wchar_t** argv) {
       ++failures;
       continue;
     }
-    SetForegroundWindow(window);
-    Sleep(700);  // let it paint; a picture, not a test
+    if (fields[2] == L"popup") {
+      Sleep(150);  // it shows only while the tray flashes (700 ms)
+    } else {
+      SetForegroundWindow(window);
+      Sleep(700);  // let it paint; a picture, not a test
+    }
     const std::wstring path = output + L"\\" + fields[0] + L"-" + suffix + L".bmp";
     if (!Capture(window, path)) ++failures;
     Act(fields[3], main, window);

@@ -13,6 +13,9 @@
 #include "ui/base/Dpi.h"
 #include "ui/dialogs/ConfirmUnload.h"
 #include "ui/dialogs/InputBox.h"
+#include "ui/settings/AdvancedSettings.h"
+#include "ui/settings/AlertSettings.h"
+#include "ui/settings/BannerBlocking.h"
 #include "ui/tray/TrayImageKeys.h"
 #include "ui/tray/TrayMenuHandle.h"
 
@@ -101,7 +104,8 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
 
   tray_ = std::make_unique<tray::Win32Tray>(services_.instance, window_, services_.values,
                                             services_.settings);
-  alertWindow_ = std::make_unique<frmBlockedPopup>(services_.instance, tray_->Images());
+  alertWindow_ = std::make_unique<frmBlockedPopup>(services_.instance, tray_->Images(), services_.settings,
+                                                  &services_.errors);
   tray::TrayLinks links;
   links.setBlocking = [this](bool armed) {
     if (services_.setBlocking) return services_.setBlocking(armed);
@@ -540,9 +544,31 @@ void frmDavodAveduze::mnuOnlineSupport_Click() {
   services_.shell.Open(L"http://" + services_.settings.Text(setting::MakerHost) + std::wstring(kSupportPath));
 }
 
-// The settings dialogs of the "General" frame ("Ad / Web Bug Filter", "&Netscape", "&Pop Up
-// Alerts") open from here; their buttons stay disabled until the dialogs exist.
-void frmDavodAveduze::OnGeneralButton(int controlId) {}
+// The settings dialogs of the "General" frame, each modal over this window.
+void frmDavodAveduze::OnGeneralButton(int controlId) {
+  switch (controlId) {
+    case IDC_cmdAlerts: {
+      ui::frmAlerts dialog({services_.settings, services_.values, [this] { sound_.PlayBlockedSound(); },
+                            [](const std::wstring& path) { return GetShortPath(path); }},
+                           &services_.errors);
+      dialog.Show(services_.instance, window_);
+      break;
+    }
+    case IDC_cmdAdvanced: {
+      ui::frmAdvancedSettings dialog(services_.settings, [this] { return watch_.NetscapeKiller(); },
+                                     &services_.errors);
+      dialog.Show(services_.instance, window_);
+      break;
+    }
+    case IDC_cmdBannerBlocking: {
+      ui::frmBannerBlocking dialog(services_.settings, &services_.errors);
+      dialog.Show(services_.instance, window_);
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 // The diagnostics dialog, which the program supplies.
 void frmDavodAveduze::ShowDiagnostics() {

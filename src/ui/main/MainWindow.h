@@ -169,7 +169,7 @@ class frmDavodAveduze final : private ui::DialogBase {
   void OpenHighlightedPopup();
   void mnuHelpContents_Click();
   void mnuOnlineSupport_Click();
-  // The buttons of the "General" frame; each opens its settings dialog once that exists.
+  // The buttons of the "General" frame: "&Pop Up Alerts", "&Netscape", "Ad / Web &Bug Filter".
   void OnGeneralButton(int controlId);
   // "probe!" typed as a protected site: the diagnostics dialog.
   void ShowDiagnostics();
