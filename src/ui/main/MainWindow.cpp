@@ -58,6 +58,15 @@ void PumpPendingMessages() {
   }
 }
 
+// A menu item's picture; the menu does not own it.
+void SetMenuPicture(HMENU menu, UINT item, BOOL byPosition, HBITMAP picture) {
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_BITMAP;
+  info.hbmpItem = picture;
+  SetMenuItemInfoW(menu, item, byPosition, &info);
+}
+
 }  // namespace
 
 // One tab's child dialog: its controls' commands and notifications go to the main window.
@@ -216,11 +225,7 @@ void frmDavodAveduze::SetMenuPictures() {
     const HBITMAP picture = images.MenuBitmap(key, size);
     if (!picture) return;
     menuPictures_.push_back(picture);
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_BITMAP;
-    info.hbmpItem = picture;
-    SetMenuItemInfoW(menu, item, byPosition, &info);
+    SetMenuPicture(menu, item, byPosition, picture);
   };
   for (const auto& item : tray::BuildTrayMenu(tray::keys::Check, true)) {
     if (!item.IsSeparator() && !item.iconKey.empty()) {
@@ -244,11 +249,7 @@ void frmDavodAveduze::UpdateMainMenu(HMENU menu) {
     if (!picture) return;
     menuPictures_.push_back(picture);
   }
-  MENUITEMINFOW info{};
-  info.cbSize = sizeof info;
-  info.fMask = MIIM_BITMAP;
-  info.hbmpItem = picture;
-  SetMenuItemInfoW(menu, IDM_mnuBlockPopupsToggle, FALSE, &info);
+  SetMenuPicture(menu, IDM_mnuBlockPopupsToggle, FALSE, picture);
 }
 
 // ---- The load sequence -----------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "fakes/ScriptedPrompts.h"
 #include "ui/ControlIds.h"
 #include "wine/FindControl.h"
+#include "wine/WindowTestRoom.h"
 #include "wine/WaitUntil.h"
 
 namespace dav {
@@ -46,25 +47,18 @@ HRESULT Navigate(IWebBrowser2* browser, const wchar_t* url) {
 
 class MainWindowBrowserTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    OleInitialize(nullptr);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
+  TestDataFolder folder_{L"DavMainWindowBrowserTest"};
+
+  static void SetUpTestSuite() { PrepareForWindows(); }
 
   MainWindowBrowserTest() : settings_(store_) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    values_.sInfoPath = std::wstring(temp) + L"DavMainWindowBrowserTest\\";
-    CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
+    values_.sInfoPath = folder_.Path();
     window_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
         GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}, {}});
   }
 
   ~MainWindowBrowserTest() override {
     window_.reset();
-    DeleteFileW((values_.sInfoPath + L"ProtectedTitles.txt").c_str());
-    RemoveDirectoryW(values_.sInfoPath.c_str());
     for (HWND frame : BrowserFrames()) PostMessageW(frame, WM_CLOSE, 0, 0);
     WaitUntil([] { return BrowserFrames().empty(); });
   }

@@ -23,6 +23,7 @@
 #include "ui/ControlIds.h"
 #include "ui/base/DialogBase.h"
 #include "wine/FindControl.h"
+#include "wine/WindowTestRoom.h"
 #include "wine/WaitUntil.h"
 
 namespace dav {
@@ -104,26 +105,18 @@ void AnswerNextDialog(DialogAnswer& answer) {
 
 class MainWindowFormTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    OleInitialize(nullptr);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
+  TestDataFolder folder_{L"DavMainWindowFormTest"};
+
+  static void SetUpTestSuite() { PrepareForWindows(); }
 
   MainWindowFormTest() : settings_(store_) {
     RemoveRunEntry();
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    values_.sInfoPath = std::wstring(temp) + L"DavMainWindowFormTest\\";
-    CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
-    DeleteFileW((values_.sInfoPath + L"ProtectedTitles.txt").c_str());
+    values_.sInfoPath = folder_.Path();
   }
 
   ~MainWindowFormTest() override {
     window_.reset();
     RemoveRunEntry();
-    DeleteFileW((values_.sInfoPath + L"ProtectedTitles.txt").c_str());
-    RemoveDirectoryW(values_.sInfoPath.c_str());
   }
 
   void Load() {

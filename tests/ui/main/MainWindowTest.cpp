@@ -18,6 +18,7 @@
 #include "ui/ControlIds.h"
 #include "ui/tray/TrayImageKeys.h"
 #include "wine/FindControl.h"
+#include "wine/WindowTestRoom.h"
 
 namespace dav {
 namespace {
@@ -26,17 +27,12 @@ using namespace dav::testing;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    OleInitialize(nullptr);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
+  TestDataFolder folder_{L"DavMainWindowTest"};
+
+  static void SetUpTestSuite() { PrepareForWindows(); }
 
   MainWindowTest() : settings_(store_) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    values_.sInfoPath = std::wstring(temp) + L"DavMainWindowTest\\";
-    CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
+    values_.sInfoPath = folder_.Path();
     clock_.ticks = 1'000'000;
     window_ = std::make_unique<frmDavodAveduze>(MainWindowServices{
         GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_, errors_, {}, {}, {}, {}, {}, {}});
@@ -45,8 +41,6 @@ class MainWindowTest : public ::testing::Test {
 
   ~MainWindowTest() override {
     window_.reset();
-    DeleteFileW((values_.sInfoPath + L"ProtectedTitles.txt").c_str());
-    RemoveDirectoryW(values_.sInfoPath.c_str());
   }
 
   std::wstring Picture() { return window_->Tray().Icon().CurrentIconKey(); }

@@ -21,6 +21,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/tray/TrayImageKeys.h"
 #include "wine/FindControl.h"
+#include "wine/WindowTestRoom.h"
 
 namespace dav {
 namespace {
@@ -29,24 +30,17 @@ using namespace dav::testing;
 
 class AlertWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    OleInitialize(nullptr);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
+  TestDataFolder folder_{L"DavAlertWindowTest"};
+
+  static void SetUpTestSuite() { PrepareForWindows(); }
 
   AlertWindowTest() : settings_(store_) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    values_.sInfoPath = std::wstring(temp) + L"DavAlertWindowTest\\";
-    CreateDirectoryW(values_.sInfoPath.c_str(), nullptr);
+    values_.sInfoPath = folder_.Path();
     clock_.ticks = 5'000'000;
   }
 
   ~AlertWindowTest() override {
     window_.reset();
-    DeleteFileW((values_.sInfoPath + L"ProtectedTitles.txt").c_str());
-    RemoveDirectoryW(values_.sInfoPath.c_str());
   }
 
   void Load() {
