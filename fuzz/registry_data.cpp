@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto number32 = Int32Of(value);
     const auto dword = RegistryDataFromValue(regtype::kDword, value, Variant());
     DAV_FUZZ_CHECK(number32.has_value() == dword.has_value());
+    if (value.GetKind() == Variant::Kind::Double && !std::isfinite(value.AsDouble())) {
+      DAV_FUZZ_CHECK(!number32.has_value());  // NaN and infinities have no 32-bit value
+    }
     if (dword) DAV_FUZZ_CHECK(dword->size() == 4);
     TextOf(value);
     IsNothingValue(value);
