@@ -24,14 +24,16 @@ EntryProblem CheckEntry(std::wstring_view entry, const ListFileStorage& files);
 
 // Appends every non-empty line of the file to colTarget, in file order; creates an empty file when
 // there is none. Lines end in CR LF, LF or CR; a byte-order mark in front of the first line and
-// lines holding a NUL character are left out. On failure the entries already in colTarget stay and the failure goes to the
-// error reporter as "Error Loading Collection from <path>". True when the file was read.
+// lines holding a NUL character are left out. On failure the entries already in colTarget stay
+// and the failure goes to the error reporter as "Error Loading Collection from <path>". True when
+// the file was read.
 bool ReadListFile(std::wstring_view sPath, TitleCollection& colTarget, ListFileStorage& files,
                   ErrorReporter& errors);
 
 // Replaces the file by the entries of colSource, last entry first; entries that could not be read
-// back as they are (CheckEntry) are left out. On failure the file is left as it was and the failure goes to the error reporter as "Error Saving Collection to
-// <path>". True when the file was written.
+// back as they are (CheckEntry) are left out. On failure the file is left as it was and the
+// failure goes to the error reporter as "Error Saving Collection to <path>". True when the file
+// was written.
 bool WriteListFile(const TitleCollection& colSource, std::wstring_view sPath, ListFileStorage& files,
                    ErrorReporter& errors);
 

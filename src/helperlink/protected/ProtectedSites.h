@@ -47,11 +47,11 @@ class ProtectedSites {
   const std::wstring& ListFilePath() const { return path_; }
 
  private:
+  bool LoadAgain();
+
   ListFileStorage& files_;
   ErrorReporter& errors_;
   std::wstring path_;
-  bool LoadAgain();
-
   TitleCollection titles_;
   std::vector<std::wstring> listItems_;
   bool loaded_ = false;

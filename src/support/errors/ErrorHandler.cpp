@@ -18,7 +18,7 @@ constexpr wchar_t kInstructionText[] =
     L"be contacted regarding this error. If you can provide further details, send them to ";
 
 std::wstring ReportTextOf(std::wstring_view time, std::wstring_view description,
-                            const PendingError& pending, const cSystemInfo& system) {
+                          const PendingError& pending, const cSystemInfo& system) {
   return MakeReportText(ReportFields{std::wstring(time), std::wstring(description),
                                      DecimalText(pending.number), pending.description,
                                      DecimalText(pending.line), system.Platform(),
@@ -41,7 +41,7 @@ cErrorHandler::cErrorHandler(ErrorHandlerServices services)
 bool cErrorHandler::StringError(std::wstring& sError) {
   const cSystemInfo system = services_.makeSystemInfo();
   sError = ReportTextOf(services_.clock.NowAsGeneralDateText(), sError, CurrentPendingError(),
-                          system);
+                        system);
   // A report that arrives while the dialog shows an earlier one (a timer routine running inside
   // the modal wait) goes to the error log, so neither report is lost.
   if (silent_ || services_.dialog.IsOpen()) {
