@@ -121,7 +121,8 @@ std::wstring BuildReportQuery(std::wstring_view reportText, std::wstring_view em
     query += encode(reportText.substr(pairs[i].valueStart, valueEnd - pairs[i].valueStart));
   }
   query += L";email=";
-  query += encode(email);
+  // The address comes from its own box, not from the report line: it carries no escapes.
+  query += PercentEncode(toBytes(email));
   return query;
 }
 

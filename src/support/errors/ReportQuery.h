@@ -41,7 +41,7 @@ std::wstring PercentEncode(std::string_view bytes);
 // The (possibly edited) report text with ";email=" and the e-mail address appended, each value
 // encoded. The text is split at the report's keys in their order and each value unescaped
 // (UnescapeReportValue) before it is encoded; text the user wrote before the first key is treated
-// the same way.
+// the same way. The e-mail address is encoded as typed.
 std::wstring BuildReportQuery(std::wstring_view reportText, std::wstring_view email,
                               const TextToBytes& toBytes);
 
