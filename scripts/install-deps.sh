@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   libz-mingw-w64-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   wine wine64 libwine-dev fonts-wine
   xvfb xauth x11-utils imagemagick xdotool
   nsis fp-utils-3.2.2

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/FileSwap.h"
+
 namespace dav {
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
@@ -22,18 +24,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 
 bool RewriteFile(const std::filesystem::path& path,
                  std::initializer_list<std::span<const std::uint8_t>> parts) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const auto part : parts) {
-    if (!part.empty()) {
-      out.write(reinterpret_cast<const char*>(part.data()),
-                static_cast<std::streamsize>(part.size()));
-    }
-  }
-  out.close();
-  return !out.fail();
+  return ReplaceFileContents(path, parts) == 0;
 }
 
 }  // namespace dav

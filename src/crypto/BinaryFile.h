@@ -11,8 +11,9 @@ namespace dav {
 // The file's bytes, or nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
-// Deletes an existing file at `path` (errors ignored), then writes the parts one after the other.
-// False when the file cannot be created or written.
+// Puts a file holding the parts one after the other in the place of `path` (a temporary file in
+// the same folder, swapped in). False when that fails; the old file at `path`, if any, is then left
+// as it was.
 bool RewriteFile(const std::filesystem::path& path,
                  std::initializer_list<std::span<const std::uint8_t>> parts);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <span>
 
 #include "crypto/BinaryFile.h"
 
@@ -27,6 +28,52 @@ std::int32_t FromLittleEndian(const std::uint8_t* bytes) {
   const std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
                              std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
   return static_cast<std::int32_t>(bits);
+}
+
+// Inflates a whole zlib stream into `out`, which grows in steps as output arrives and never beyond
+// `capacity`, so memory follows what the stream really holds rather than what it claims. The
+// codes are uncompress's: Z_BUF_ERROR when the output does not fit, Z_DATA_ERROR for a damaged or
+// incomplete stream.
+int InflateInto(std::span<const std::uint8_t> in, std::size_t capacity,
+                std::vector<std::uint8_t>& out) {
+  constexpr std::size_t kFirstStep = 64 * 1024;
+  z_stream stream{};
+  int result = inflateInit(&stream);
+  if (result != Z_OK) return result;
+  stream.next_in = const_cast<Bytef*>(in.data());
+  stream.avail_in = static_cast<uInt>(in.size());
+  std::size_t produced = 0;
+  std::uint8_t spare = 0;  // once the output is full: tells a finished stream from a longer one
+  for (;;) {
+    const bool full = produced == capacity;
+    if (!full && produced == out.size()) {
+      out.resize(std::min(capacity, std::max(kFirstStep, out.size() * 2)));
+    }
+    const std::size_t room =
+        full ? 1 : std::min<std::size_t>(out.size() - produced, std::numeric_limits<uInt>::max());
+    stream.next_out = full ? &spare : out.data() + produced;
+    stream.avail_out = static_cast<uInt>(room);
+    result = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t wrote = room - stream.avail_out;
+    if (full && wrote > 0) {
+      result = Z_BUF_ERROR;
+      break;
+    }
+    produced += wrote;
+    if (result == Z_STREAM_END) {
+      result = Z_OK;
+      break;
+    }
+    // No progress with room left: the input ended before the stream did.
+    if (result == Z_BUF_ERROR || result == Z_NEED_DICT) {
+      result = Z_DATA_ERROR;
+      break;
+    }
+    if (result != Z_OK) break;
+  }
+  inflateEnd(&stream);
+  out.resize(produced);
+  return result;
 }
 
 }  // namespace
@@ -64,26 +111,47 @@ std::int32_t ZlibCompression::CompressByteArray(std::vector<std::uint8_t>& TheDa
 
 std::int32_t ZlibCompression::DecompressByteArray(std::vector<std::uint8_t>& TheData,
                                                   std::int32_t OriginalSize) {
-  if (OriginalSize < 0) return Z_DATA_ERROR;
-  if (TheData.size() > kLargestData) return Z_BUF_ERROR;
-  // No stream inflates beyond the deflate ratio, so a larger buffer would stay unused.
-  const auto capacity = static_cast<std::size_t>(
-      std::min<std::int64_t>(static_cast<std::int64_t>(CompressionBufferSize(OriginalSize)),
-                             MaxInflatedSize(TheData.size())));
+  std::vector<std::uint8_t> out;
+  const std::int32_t result = Decompress(TheData, OriginalSize, out);
+  if (result != Z_OK) return result;
+  compressedSize_ = static_cast<std::int32_t>(TheData.size());
+  decompressedSize_ = static_cast<std::int32_t>(out.size());
+  TheData = std::move(out);
+  return Z_OK;
+}
+
+std::int32_t ZlibCompression::Decompress(std::span<const std::uint8_t> stream,
+                                         std::int32_t originalSize,
+                                         std::vector<std::uint8_t>& out) {
+  if (originalSize < 0) return Z_DATA_ERROR;
+  if (stream.size() > kLargestData) return Z_BUF_ERROR;
+  // No stream inflates beyond the deflate ratio, so it would end short of such a size.
+  if (originalSize > MaxInflatedSize(stream.size())) return Z_DATA_ERROR;
   try {
-    std::vector<std::uint8_t> out(capacity);
-    uLongf produced = static_cast<uLongf>(out.size());
-    const int result =
-        uncompress(out.data(), &produced, TheData.data(), static_cast<uLong>(TheData.size()));
+    const int result = InflateInto(stream, CompressionBufferSize(originalSize), out);
     if (result != Z_OK) return result;
-    out.resize(produced);
-    compressedSize_ = static_cast<std::int32_t>(TheData.size());
-    decompressedSize_ = static_cast<std::int32_t>(produced);
-    TheData = std::move(out);
+    if (out.size() < static_cast<std::size_t>(originalSize)) return Z_DATA_ERROR;
     return Z_OK;
   } catch (const std::bad_alloc&) {
     return Z_MEM_ERROR;
   }
+}
+
+std::int32_t ZlibCompression::DecompressFileData(std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < kLengthFieldSize) return Z_DATA_ERROR;
+  const std::int32_t storedLength = FromLittleEndian(bytes.data());
+  const auto stream = std::span<const std::uint8_t>(bytes).subspan(kLengthFieldSize);
+  std::vector<std::uint8_t> out;
+  const std::int32_t result = Decompress(stream, storedLength, out);
+  // A stored length that memory cannot hold marks the file as damaged, like any impossible length.
+  if (result == Z_MEM_ERROR) return Z_DATA_ERROR;
+  if (result != Z_OK) return result;
+  // The writer stored the exact length; any other amount of output means a damaged file.
+  if (out.size() != static_cast<std::size_t>(storedLength)) return Z_DATA_ERROR;
+  compressedSize_ = static_cast<std::int32_t>(stream.size());
+  decompressedSize_ = storedLength;
+  bytes = std::move(out);
+  return Z_OK;
 }
 
 std::int32_t ZlibCompression::CompressFile(const std::filesystem::path& FilePathIn,
@@ -102,16 +170,9 @@ std::int32_t ZlibCompression::DecompressFile(const std::filesystem::path& FilePa
                                              const std::filesystem::path& FilePathOut) {
   auto file = ReadWholeFile(FilePathIn);
   if (!file) return Z_ERRNO;
-  if (file->size() < kLengthFieldSize) return Z_DATA_ERROR;
-  const std::int32_t storedLength = FromLittleEndian(file->data());
-  std::vector<std::uint8_t>& data = *file;
-  data.erase(data.begin(), data.begin() + kLengthFieldSize);
-  if (storedLength < 0 || storedLength > MaxInflatedSize(data.size())) return Z_DATA_ERROR;
-  const std::int32_t result = DecompressByteArray(data, storedLength);
-  // A stored length that memory cannot hold marks the file as damaged, like any impossible length.
-  if (result == Z_MEM_ERROR) return Z_DATA_ERROR;
+  const std::int32_t result = DecompressFileData(*file);
   if (result != Z_OK) return result;
-  return RewriteFile(FilePathOut, {data}) ? Z_OK : Z_ERRNO;
+  return RewriteFile(FilePathOut, {*file}) ? Z_OK : Z_ERRNO;
 }
 
 }  // namespace dav

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace dav {
@@ -27,20 +28,29 @@ class ZlibCompression {
   // Replaces the data with its zlib stream from compress2 at the given level (0 to 9, -1 for
   // zlib's default).
   std::int32_t CompressByteArray(std::vector<std::uint8_t>& TheData, std::int32_t CompressionLevel);
-  // Replaces a zlib stream with its inflated bytes; OriginalSize sizes the output buffer.
+  // Replaces a zlib stream with its inflated bytes. OriginalSize sizes the output buffer: the
+  // output grows as the stream delivers it, up to that buffer's size (Z_BUF_ERROR beyond), and a
+  // stream that ends short of OriginalSize gives Z_DATA_ERROR.
   std::int32_t DecompressByteArray(std::vector<std::uint8_t>& TheData, std::int32_t OriginalSize);
+  // The bytes of a file written by CompressFile become the original bytes; what DecompressFile
+  // does between reading and writing. The output must have exactly the stored length.
+  std::int32_t DecompressFileData(std::vector<std::uint8_t>& bytes);
 
   // Writes the source length (signed 32-bit little-endian) and then the zlib stream.
   std::int32_t CompressFile(const std::filesystem::path& FilePathIn,
                             const std::filesystem::path& FilePathOut,
                             std::int32_t CompressionLevel);
-  // Reads a file written by CompressFile. A file too short for its length field, or whose stored
-  // length is negative or more than its stream could inflate to, gives Z_DATA_ERROR; so does a
+  // Reads a file written by CompressFile. A file too short for its length field, whose stored
+  // length is negative or differs from what its stream inflates to, gives Z_DATA_ERROR; so does a
   // stored length that memory cannot hold. Nothing is written to the destination on failure.
   std::int32_t DecompressFile(const std::filesystem::path& FilePathIn,
                               const std::filesystem::path& FilePathOut);
 
  private:
+  // Inflates `stream` into `out` without touching the sizes.
+  static std::int32_t Decompress(std::span<const std::uint8_t> stream, std::int32_t originalSize,
+                                 std::vector<std::uint8_t>& out);
+
   std::int32_t compressedSize_ = 0;
   std::int32_t decompressedSize_ = 0;
 };

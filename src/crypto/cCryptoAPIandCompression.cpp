@@ -3,6 +3,7 @@
 #include "crypto/ByteText.h"
 #include "crypto/CryptoErrorTexts.h"
 #include "crypto/CryptoHandles.h"
+#include "crypto/Wipe.h"
 
 namespace dav {
 namespace {
@@ -282,11 +283,18 @@ std::int32_t cCryptoAPIandCompression::DecompressFile(const std::wstring& FilePa
 
 HCRYPTKEY cCryptoAPIandCompression::DerivePasswordKey(std::wstring_view password) {
   Sha1Hash hash(provider_);
-  hash.Add(TextToBytes(password));
+  {
+    const WipedBytes passwordBytes(TextToBytes(password));
+    hash.Add(passwordBytes.Bytes());
+  }
   // Reading the value finishes the hash; the key is derived from the finished hash.
   BYTE value[kSha1Length];
   DWORD length = sizeof value;
-  if (!CryptGetHashParam(hash.Handle(), HP_HASHVAL, value, &length, 0)) {
+  const bool read = CryptGetHashParam(hash.Handle(), HP_HASHVAL, value, &length, 0);
+  const DWORD error = GetLastError();
+  WipeBytes(value);
+  if (!read) {
+    SetLastError(error);
     RaiseLastError(crypto_error::kReadHashValue);
   }
   ReplaceSessionKey(0);

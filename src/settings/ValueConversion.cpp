@@ -52,7 +52,7 @@ double ToNumber(std::wstring_view text) {
 
 std::int32_t ToWholeNumber(std::wstring_view text) {
   const double rounded = std::nearbyint(ToNumber(text));  // default rounding: half to even
-  if (rounded < std::numeric_limits<std::int32_t>::min() ||
+  if (!std::isfinite(rounded) || rounded < std::numeric_limits<std::int32_t>::min() ||
       rounded > std::numeric_limits<std::int32_t>::max()) {
     throw RuntimeError(kErrOverflow, L"Overflow");
   }

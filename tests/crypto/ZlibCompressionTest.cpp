@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "crypto/ScratchFolder.h"
 #include "crypto/TestData.h"
@@ -125,12 +132,33 @@ TEST(ZlibCompression, DecompressionFailuresReturnZlibsCodeAndKeepTheData) {
   EXPECT_EQ(negative, stream);
 }
 
-TEST(ZlibCompression, AnOriginalSizeBeyondWhatTheStreamCanHoldStillDecompresses) {
-  ZlibCompression zlib;
+// A stream that claims more than it holds is reported rather than trusted: the output grows with
+// what the stream delivers, so a small stream claiming 2 GiB costs no more than its real size.
+TEST(ZlibCompression, AStreamThatEndsShortOfTheOriginalSizeIsADataError) {
   const std::vector<std::uint8_t> original(8 * 1024 * 1024, 0);  // near deflate's highest ratio
-  auto data = original;
-  ASSERT_EQ(zlib.CompressByteArray(data, -1), Z_OK);
-  ASSERT_EQ(zlib.DecompressByteArray(data, std::numeric_limits<std::int32_t>::max()), Z_OK);
+  auto stream = original;
+  ZlibCompression zlib;
+  ASSERT_EQ(zlib.CompressByteArray(stream, -1), Z_OK);
+  const auto sizes = std::pair(zlib.ValueCompressedSize(), zlib.ValueDecompressedSize());
+  auto twoBytes = ZlibCompress({'h', 'i'}, -1);
+  twoBytes.resize(twoBytes.size() + 2'000'000, 0);  // a 2 MB input whose stream gives 2 bytes
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> data;
+    std::int32_t claimed;
+  };
+  for (const auto& c : {Case{"8 MiB claiming 2 GiB", stream, std::numeric_limits<std::int32_t>::max()},
+                        Case{"8 MiB claiming one byte more", stream,
+                             static_cast<std::int32_t>(original.size() + 1)},
+                        Case{"2 bytes in 2 MB claiming 2 GiB", twoBytes, 2'000'000'000}}) {
+    auto data = c.data;
+    EXPECT_EQ(zlib.DecompressByteArray(data, c.claimed), Z_DATA_ERROR) << c.name;
+    EXPECT_EQ(data, c.data) << c.name;
+  }
+  EXPECT_EQ(std::pair(zlib.ValueCompressedSize(), zlib.ValueDecompressedSize()), sizes);
+
+  auto data = stream;
+  ASSERT_EQ(zlib.DecompressByteArray(data, static_cast<std::int32_t>(original.size())), Z_OK);
   EXPECT_EQ(data, original);
 }
 
@@ -217,15 +245,62 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"TruncatedStream", Concat(LengthField(5000), TruncatedStream())}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ZlibCompressionFile, AStoredLengthAboveTheRealOneStillReads) {
-  ScratchFolder folder;
+TEST(ZlibCompressionFile, OnlyTheExactStoredLengthReads) {
   const auto source = TextLikeBytes(5000);
-  WriteBytes(folder.File("in.z"), Concat(LengthField(8000), ZlibCompress(source, -1)));
+  for (const std::int32_t stored : {4999, 5001, 8000}) {
+    auto file = Concat(LengthField(stored), ZlibCompress(source, -1));
+    ZlibCompression zlib;
+    EXPECT_EQ(zlib.DecompressFileData(file), Z_DATA_ERROR) << stored;
+  }
+  auto file = Concat(LengthField(5000), ZlibCompress(source, -1));
   ZlibCompression zlib;
-  ASSERT_EQ(zlib.DecompressFile(folder.File("in.z"), folder.File("out")), Z_OK);
-  EXPECT_EQ(ReadBytes(folder.File("out")), source);
+  ASSERT_EQ(zlib.DecompressFileData(file), Z_OK);
+  EXPECT_EQ(file, source);
   EXPECT_EQ(zlib.ValueDecompressedSize(), 5000);
 }
+
+#ifndef _WIN32
+// A limit on the size of the files this process writes: a write beyond it fails half-way, as on a
+// full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int) = nullptr;
+};
+
+TEST(ZlibCompressionFile, AWriteThatFailsHalfWayLeavesTheOldFileAndNoPartialOne) {
+  ScratchFolder folder;
+  const auto old = TextLikeBytes(1000);
+  WriteBytes(folder.File("in.bin"), RandomBytes(300000));  // does not compress
+  WriteBytes(folder.File("out.z"), old);
+  ZlibCompression zlib;
+  {
+    const FileSizeLimit limit(64 * 1024);
+    EXPECT_EQ(zlib.CompressFile(folder.File("in.bin"), folder.File("out.z"), 6), Z_ERRNO);
+  }
+  EXPECT_EQ(ReadBytes(folder.File("out.z")), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File(""))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.bin", "out.z"}));
+}
+#endif
 
 }  // namespace
 }  // namespace dav

@@ -1,6 +1,8 @@
 #pragma once
-// List files in memory: a map from path to text, with switches for a missing data folder and a
-// file that cannot be written.
+// List files in memory: a map from path to text, with switches for a missing data folder, a file
+// that cannot be read (held open by another program) and one that cannot be written. Its "code
+// page" holds the characters up to U+00FF, as Windows-1252 holds Latin letters but not Cyrillic.
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -12,6 +14,7 @@ class MemoryListFileStorage final : public ListFileStorage {
  public:
   std::wstring ReadOrCreate(std::wstring_view path) override {
     if (!folderExists) throw FileAccessError(kErrPathNotFound, L"Path not found", 3);
+    if (unreadable) throw FileAccessError(kErrPermissionDenied, L"Permission denied", 32);
     ++reads;
     return files[std::wstring(path)];  // a missing file is created empty
   }
@@ -23,7 +26,15 @@ class MemoryListFileStorage final : public ListFileStorage {
     ++writes;
   }
 
+  bool CanHold(std::wstring_view text) const override {
+    for (const wchar_t c : text) {
+      if (static_cast<std::uint32_t>(c) > 0xFF) return false;
+    }
+    return true;
+  }
+
   bool folderExists = true;
+  bool unreadable = false;
   bool readOnly = false;
   int reads = 0;
   int writes = 0;

@@ -1,11 +1,19 @@
 #include "engine/positioner/BrowserPositioner.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace dav {
 
 namespace {
+// The height comes from the page, so it can lie anywhere in the 32-bit range: the sum is formed in
+// 64 bits and held at the range's ends instead of wrapping around.
 void ChangeBar(bool& shown, bool bVisible, std::int32_t barHeight, std::int32_t& lHeight) {
   if (bVisible == shown) return;
-  lHeight += bVisible ? barHeight : -barHeight;
+  const std::int64_t sum = std::int64_t{lHeight} + (bVisible ? barHeight : -barHeight);
+  lHeight = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
   shown = bVisible;
 }
 }  // namespace

@@ -13,7 +13,8 @@ class cBrowserPositioner {
   static constexpr std::int32_t kMenuBarHeight = 22;
   static constexpr std::int32_t kToolbarHeight = 80;  // a band of 36, the address and links rows
 
-  // Each of these changes the height only when the bar's state actually changes.
+  // Each of these changes the height only when the bar's state actually changes. A height at the
+  // ends of the 32-bit range stays there rather than wrapping around.
   void SetStatusBarVisible(bool bVisible);
   void SetToolbarVisible(bool bVisible);
   void SetMenuBarVisible(bool bVisible);

@@ -2,6 +2,7 @@
 
 #include "helperlink/com/HelperMessages.h"
 #include "helperlink/protected/ProtectedMatching.h"
+#include "helperlink/protected/ProtectedSiteCommands.h"
 #include "platform/Text.h"
 
 namespace dav {
@@ -26,6 +27,7 @@ bool AddToProtectedSites(std::wstring& sURL, ProtectedSites& sites, Prompts& pro
   }
   if (sURL.empty()) return false;
   if (FindInCollection(sURL, sites.gProtectedTitles(), false) != 0) return false;
+  if (RefuseUnsavableEntry(sites, sURL, prompts)) return false;
 
   sites.Append(sURL);
   sites.Save();

@@ -22,7 +22,8 @@ bool PutBlocking(bool bOn, ProgramValues& values, AppSettings& settings,
                  const std::function<void(std::wstring_view)>& broadcast);
 
 // sURL becomes the lower-case site name of the address. Protecting "tarnbeck" asks first (Cancel
-// adds nothing); an empty name or one already in the list (exactly equal) adds nothing. An added
+// adds nothing); an empty name or one already in the list (exactly equal) adds nothing, and a name
+// that could not be saved as one line of the list file is refused with a message. An added
 // entry goes to the collection and the list box, and the list file is written at once. True when
 // an entry was added.
 bool AddToProtectedSites(std::wstring& sURL, ProtectedSites& sites, Prompts& prompts,

@@ -11,19 +11,31 @@ void Report(ErrorReporter& errors, const FileAccessError& error, std::wstring te
   errors.StringError(text);
 }
 
-// Line ends are CR LF as the program writes them; a bare LF ends a line too.
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
+// Line ends are CR LF as the program writes them; a bare LF or CR ends a line too, so no entry
+// read holds a line break. A line with a NUL character is damage, not an entry.
 void AppendLines(std::wstring_view text, TitleCollection& target) {
+  if (!text.empty() && text.front() == kByteOrderMark) text.remove_prefix(1);
   while (!text.empty()) {
-    const auto end = text.find(L'\n');
-    auto line = text.substr(0, end);
-    if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
-    if (!line.empty()) target.emplace_back(line);
+    const auto end = text.find_first_of(L"\r\n");
+    const auto line = text.substr(0, end);
+    if (!line.empty() && line.find(L'\0') == std::wstring_view::npos) target.emplace_back(line);
     if (end == std::wstring_view::npos) break;
-    text.remove_prefix(end + 1);
+    const bool crLf = text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n';
+    text.remove_prefix(end + (crLf ? 2 : 1));
   }
 }
 
 }  // namespace
+
+EntryProblem CheckEntry(std::wstring_view entry, const ListFileStorage& files) {
+  if (entry.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring_view::npos) {
+    return EntryProblem::LineBreak;
+  }
+  if (!files.CanHold(entry)) return EntryProblem::CodePage;
+  return EntryProblem::None;
+}
 
 bool ReadListFile(std::wstring_view sPath, TitleCollection& colTarget, ListFileStorage& files,
                   ErrorReporter& errors) {
@@ -40,7 +52,7 @@ bool WriteListFile(const TitleCollection& colSource, std::wstring_view sPath, Li
                    ErrorReporter& errors) {
   std::wstring text;
   for (auto entry = colSource.rbegin(); entry != colSource.rend(); ++entry) {
-    if (entry->empty()) continue;
+    if (entry->empty() || CheckEntry(*entry, files) != EntryProblem::None) continue;
     text += *entry;
     text += L"\r\n";
   }

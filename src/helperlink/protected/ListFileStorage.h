@@ -33,8 +33,12 @@ class ListFileStorage {
   // The file's whole text, decoded from ANSI. A missing file is created empty first.
   // Throws FileAccessError.
   virtual std::wstring ReadOrCreate(std::wstring_view path) = 0;
-  // Creates or truncates the file and writes the text, encoded as ANSI. Throws FileAccessError.
+  // Writes the text, encoded as ANSI, in the file's place: a failed write leaves the file as it
+  // was. Throws FileAccessError.
   virtual void Replace(std::wstring_view path, std::wstring_view text) = 0;
+  // Whether the file's encoding holds every character of the text, so that it reads back as it
+  // was written (a character the code page lacks would be saved as "?").
+  virtual bool CanHold(std::wstring_view text) const = 0;
 };
 
 }  // namespace dav

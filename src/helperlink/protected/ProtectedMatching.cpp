@@ -16,13 +16,12 @@ std::size_t FindInCollection(std::wstring_view sText, const TitleCollection& col
 }
 
 std::size_t RemoveFromCollection(std::wstring_view sText, TitleCollection& colList) {
-  std::size_t removed = 0;
-  for (std::size_t position = colList.size(); position > 0; --position) {
-    if (colList[position - 1] == sText) {
-      colList.erase(colList.begin() + static_cast<std::ptrdiff_t>(position - 1));
-      ++removed;
-    }
-  }
+  // One pass that closes the gaps as it goes, so a long list full of duplicates costs no more
+  // than a plain scan.
+  const auto kept = std::remove_if(colList.begin(), colList.end(),
+                                   [&](const std::wstring& entry) { return entry == sText; });
+  const auto removed = static_cast<std::size_t>(colList.end() - kept);
+  colList.erase(kept, colList.end());
   return removed;
 }
 

@@ -31,6 +31,7 @@ bool ProtectedSiteCommands::AddTitle() {
                  PromptButtons::Ok, PromptIcon::Exclamation);
     return false;
   }
+  if (RefuseUnsavableEntry(sites_, text, prompts_)) return false;
   sites_.Append(std::move(text));
   sites_.Save();
   return true;
@@ -43,9 +44,22 @@ bool ProtectedSiteCommands::RemoveTitle(std::optional<std::size_t> selectedIndex
     return false;
   }
   const std::wstring selected = sites_.ListItems()[*selectedIndex];
-  RemoveFromCollection(selected, sites_.gProtectedTitles());
-  sites_.Save();
+  sites_.Remove(selected);
+  // The item goes before the save: a save that first has to read the file puts the file's entries
+  // in front of the list box's items.
   sites_.RemoveListItem(*selectedIndex);
+  sites_.Save();
+  return true;
+}
+
+bool RefuseUnsavableEntry(const ProtectedSites& sites, std::wstring_view entry, Prompts& prompts) {
+  const wchar_t* message = nullptr;
+  switch (sites.CheckEntry(entry)) {
+    case EntryProblem::None: return false;
+    case EntryProblem::LineBreak: message = kEntryLineBreakMessage; break;
+    case EntryProblem::CodePage: message = kEntryCodePageMessage; break;
+  }
+  prompts.Ask(message, app::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
   return true;
 }
 

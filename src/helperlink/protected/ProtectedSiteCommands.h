@@ -22,13 +22,26 @@ inline constexpr std::wstring_view kAddTitleTitle = L"Enter the Title of a Windo
 inline constexpr std::wstring_view kDiagnosticsKeyword = L"probe!";
 inline constexpr std::size_t kMaxEntryLength = 50;
 
+// Why an entry cannot be protected: it would not come back from the list file as it was saved.
+inline constexpr wchar_t kEntryLineBreakMessage[] =
+    L"Please enter the text on one line: line breaks cannot be saved in the list of protected "
+    L"sites.";
+inline constexpr wchar_t kEntryCodePageMessage[] =
+    L"This text contains characters that cannot be saved in the list of protected sites with the "
+    L"language set for non-Unicode programs. Please enter it without them.";
+
+// Shows the message (exclamation icon, OK) and returns true when the entry cannot be saved as one
+// line of the list file (CheckEntry); returns false, showing nothing, for a savable entry.
+bool RefuseUnsavableEntry(const ProtectedSites& sites, std::wstring_view entry, Prompts& prompts);
+
 class ProtectedSiteCommands {
  public:
   ProtectedSiteCommands(ProtectedSites& sites, Prompts& prompts, AskForText askForText,
                         std::function<void()> showDiagnostics);
 
-  // "&Add Site to Protect": ask, then add the text as typed (or open the diagnostics dialog).
-  // True when an entry was added.
+  // "&Add Site to Protect": ask, then add the text as typed (or open the diagnostics dialog). A
+  // text that could not be saved as one line of the list file is refused with a message. True
+  // when an entry was added.
   bool AddTitle();
   // "&Remove Site" with the list box's selected item, if any. True when an item was removed.
   bool RemoveTitle(std::optional<std::size_t> selectedIndex);

@@ -2,17 +2,18 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "platform/FileSwap.h"
 #include "platform/win32/AnsiText.h"
 
 namespace dav {
 
 namespace {
 
-[[noreturn]] void ThrowLastError() {
-  const DWORD code = GetLastError();
+[[noreturn]] void ThrowError(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
       throw FileAccessError(kErrFileNotFound, L"File not found", code);
@@ -27,6 +28,19 @@ namespace {
     default:
       throw FileAccessError(kErrPathFileAccess, L"Path/File access error", code);
   }
+}
+
+[[noreturn]] void ThrowLastError() { ThrowError(GetLastError()); }
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+std::wstring Utf8ToWide(std::string_view text) {
+  if (text.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+  return out;
 }
 
 class FileHandle {
@@ -58,19 +72,16 @@ std::wstring Win32ListFileStorage::ReadOrCreate(std::wstring_view path) {
     if (read == 0) break;
     bytes.append(buffer, read);
   }
-  return AnsiToWide(bytes);
+  const std::string_view text = bytes;
+  if (text.starts_with(kUtf8ByteOrderMark)) return Utf8ToWide(text.substr(kUtf8ByteOrderMark.size()));
+  return AnsiToWide(text);
 }
 
 void Win32ListFileStorage::Replace(std::wstring_view path, std::wstring_view text) {
-  const FileHandle file(path, GENERIC_WRITE, CREATE_ALWAYS);
-  const std::string bytes = WideToAnsi(text);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) ThrowLastError();
-    done += written;
-  }
+  const DWORD error = ReplaceFileContents(std::filesystem::path(path), WideToAnsi(text));
+  if (error != 0) ThrowError(error);
 }
+
+bool Win32ListFileStorage::CanHold(std::wstring_view text) const { return AnsiCanHold(text); }
 
 }  // namespace dav

@@ -17,18 +17,12 @@ constexpr wchar_t kInstructionText[] =
     L"Click send to anonymously report this error. Only include your email if you would like to "
     L"be contacted regarding this error. If you can provide further details, send them to ";
 
-std::wstring MakeReportText(std::wstring_view time, std::wstring_view description,
-                            const PendingError& pending, const cSystemInfo& system) {
-  std::wstring text = L"Time=";
-  text += time;
-  text += L";Text=";
-  text += description;
-  text += L";ErrorNumber=" + DecimalText(pending.number);
-  text += L";ErrorDescription=" + pending.description;
-  text += L";LineNumber=" + DecimalText(pending.line);
-  text += L";OS=" + system.Platform();
-  text += L";IE=" + system.IEVersionWithMinorVersion();
-  return text;
+std::wstring ReportTextOf(std::wstring_view time, std::wstring_view description,
+                          const PendingError& pending, const cSystemInfo& system) {
+  return MakeReportText(ReportFields{std::wstring(time), std::wstring(description),
+                                     DecimalText(pending.number), pending.description,
+                                     DecimalText(pending.line), system.Platform(),
+                                     system.IEVersionWithMinorVersion()});
 }
 
 // A label padded with spaces to `width`, a TAB and the value.
@@ -46,8 +40,8 @@ cErrorHandler::cErrorHandler(ErrorHandlerServices services)
 
 bool cErrorHandler::StringError(std::wstring& sError) {
   const cSystemInfo system = services_.makeSystemInfo();
-  sError = MakeReportText(services_.clock.NowAsGeneralDateText(), sError, CurrentPendingError(),
-                          system);
+  sError = ReportTextOf(services_.clock.NowAsGeneralDateText(), sError, CurrentPendingError(),
+                        system);
   // A report that arrives while the dialog shows an earlier one (a timer routine running inside
   // the modal wait) goes to the error log, so neither report is lost.
   if (silent_ || services_.dialog.IsOpen()) {

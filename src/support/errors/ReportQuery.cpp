@@ -41,6 +41,53 @@ std::vector<Pair> FindPairs(std::wstring_view text) {
 }
 }  // namespace
 
+std::wstring EscapeReportValue(std::wstring_view value) {
+  std::wstring out;
+  out.reserve(value.size());
+  for (const wchar_t c : value) {
+    if (c == L'%') {
+      out += L"%25";
+    } else if (c == L';') {
+      out += L"%3B";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::wstring UnescapeReportValue(std::wstring_view value) {
+  std::wstring out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const std::wstring_view rest = value.substr(i, 3);
+    if (rest == L"%25") {
+      out += L'%';
+      i += 2;
+    } else if (rest == L"%3B" || rest == L"%3b") {
+      out += L';';
+      i += 2;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+std::wstring MakeReportText(const ReportFields& fields) {
+  const std::wstring_view values[] = {fields.time,       fields.text,          fields.errorNumber,
+                                      fields.errorDescription, fields.lineNumber, fields.os,
+                                      fields.ie};
+  std::wstring text;
+  for (std::size_t i = 0; i < kReportKeys.size(); ++i) {
+    if (i > 0) text += L';';
+    text += kReportKeys[i];
+    text += L'=';
+    text += EscapeReportValue(values[i]);
+  }
+  return text;
+}
+
 std::wstring PercentEncode(std::string_view bytes) {
   static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
   std::wstring out;
@@ -60,7 +107,9 @@ std::wstring PercentEncode(std::string_view bytes) {
 
 std::wstring BuildReportQuery(std::wstring_view reportText, std::wstring_view email,
                               const TextToBytes& toBytes) {
-  const auto encode = [&](std::wstring_view value) { return PercentEncode(toBytes(value)); };
+  const auto encode = [&](std::wstring_view value) {
+    return PercentEncode(toBytes(UnescapeReportValue(value)));
+  };
   const std::vector<Pair> pairs = FindPairs(reportText);
   std::wstring query =
       encode(reportText.substr(0, pairs.empty() ? reportText.size() : pairs.front().markerStart));
@@ -72,7 +121,8 @@ std::wstring BuildReportQuery(std::wstring_view reportText, std::wstring_view em
     query += encode(reportText.substr(pairs[i].valueStart, valueEnd - pairs[i].valueStart));
   }
   query += L";email=";
-  query += encode(email);
+  // The address comes from its own box, not from the report line: it carries no escapes.
+  query += PercentEncode(toBytes(email));
   return query;
 }
 

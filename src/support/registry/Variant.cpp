@@ -170,7 +170,8 @@ std::optional<std::int32_t> Int32Of(const Variant& value) {
     return static_cast<std::int32_t>(whole);
   }
   const auto number = NumericValueOf(value);
-  if (!number) return std::nullopt;
+  // NaN and the infinities have no whole-number value (and converting them is undefined).
+  if (!number || !std::isfinite(*number)) return std::nullopt;
   const double rounded = std::nearbyint(*number);  // default rounding: halves to even
   if (rounded < std::numeric_limits<std::int32_t>::min() ||
       rounded > std::numeric_limits<std::int32_t>::max()) {

@@ -62,7 +62,7 @@ std::optional<double> NumericValueOf(const Variant& value);
 std::optional<std::wstring> TextOf(const Variant& value);
 
 // The signed 32-bit conversion of the runtime (CLng): halves round to the even neighbour; nothing
-// for values that are not numeric or lie outside the 32-bit range.
+// for values that are not numeric, not finite (NaN, infinities) or lie outside the 32-bit range.
 std::optional<std::int32_t> Int32Of(const Variant& value);
 
 // The ordinary comparison of two values: numbers (truth values and empty included) by value,

@@ -532,8 +532,9 @@ void frmDavodAveduze::cmdRemoveTitle_Click() {
   const HWND list = GetDlgItem(Page(MainTab::ProtectedSites), IDC_lstProtectedWindows);
   const int selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
   ProtectedSiteCommands commands(protected_, services_.prompts, {}, [] {});
+  // Refilled rather than one string deleted: a save after a failed load brings the file's entries.
   if (commands.RemoveTitle(selected < 0 ? std::nullopt : std::optional<std::size_t>(selected))) {
-    SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+    FillProtectedList();
   }
 }
 

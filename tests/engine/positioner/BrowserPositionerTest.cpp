@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace dav {
 namespace {
 
@@ -89,6 +91,26 @@ TEST(BrowserPositioner, AllBarsOffShrinksByEveryShownBar) {
   positioner.setAllToolBarsVisibility(false);
   EXPECT_EQ(positioner.lHeight, 0);
   EXPECT_FALSE(positioner.HasToolbar || positioner.HasMenuBar || positioner.HasStatusBar);
+}
+
+// A page may ask for any 32-bit height; adding or removing bars stops at the range's ends.
+TEST(BrowserPositioner, HeightsAtTheEndsOfTheRangeAreHeldThereInsteadOfWrapping) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    std::int32_t requested;
+    bool show;
+    std::int32_t expected;
+  };
+  for (const Case c : {Case{kMax, true, kMax}, Case{kMax - 100, true, kMax},
+                       Case{kMax - 122, true, kMax}, Case{kMin, false, kMin},
+                       Case{kMin + 100, false, kMin}, Case{kMin, true, kMin + 122}}) {
+    cBrowserPositioner positioner;
+    positioner.HasToolbar = positioner.HasMenuBar = positioner.HasStatusBar = !c.show;
+    positioner.lHeight = c.requested;
+    positioner.setAllToolBarsVisibility(c.show);
+    EXPECT_EQ(positioner.lHeight, c.expected) << c.requested << (c.show ? " shown" : " hidden");
+  }
 }
 
 TEST(ResetPositioner, ClearsTheGeometryAndKeepsTheBarFlags) {

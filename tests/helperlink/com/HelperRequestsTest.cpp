@@ -11,6 +11,7 @@
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
 #include "helperlink/com/ServerCommandLine.h"
+#include "helperlink/protected/ProtectedSiteCommands.h"
 #include "settings/AppInfo.h"
 
 namespace dav {
@@ -90,6 +91,25 @@ TEST_F(AddToProtectedSitesTest, AnEmptySiteNameAddsNothingWithoutAsking) {
   EXPECT_FALSE(Add(url));
   EXPECT_TRUE(sites.gProtectedTitles().empty());
   EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_EQ(files.writes, 0);
+}
+
+// The site name of "http://e\nh.example/" is "e\nh": saved, it would come back as "e" and "h",
+// and "h" protects every http address.
+TEST_F(AddToProtectedSitesTest, ASiteNameTheListFileCannotHoldIsRefusedWithAMessage) {
+  struct Case {
+    std::wstring url;
+    const wchar_t* message;
+  };
+  for (const Case& c : {Case{L"http://e\nh.example/", kEntryLineBreakMessage},
+                        Case{L"http://\u0436\u0436.example/", kEntryCodePageMessage}}) {
+    prompts.shown.clear();
+    std::wstring url = c.url;
+    EXPECT_FALSE(Add(url)) << ::testing::PrintToString(c.url);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, c.message);
+  }
+  EXPECT_TRUE(sites.gProtectedTitles().empty());
   EXPECT_EQ(files.writes, 0);
 }
 

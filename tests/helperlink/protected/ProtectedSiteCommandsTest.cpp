@@ -139,6 +139,28 @@ TEST_F(ProtectedSiteCommandsTest, AFailedWriteKeepsTheEntryInMemoryAndReportsIt)
   EXPECT_EQ(files.files[kPath], L"later\r\nexample\r\n") << "the next save carries both";
 }
 
+// Typed or pasted text that the list file could not give back unchanged is refused with a message
+// that says why; nothing is added or written.
+TEST_F(ProtectedSiteCommandsTest, TextTheListFileCannotHoldIsRefusedWithAMessage) {
+  LoadFile(L"a\r\n");
+  struct Case {
+    std::wstring typed;
+    const wchar_t* message;
+  };
+  for (const Case& c : {Case{L"\u0436", kEntryCodePageMessage},
+                        Case{L"http://e\nh.example/", kEntryLineBreakMessage},
+                        Case{L"two\r\nlines", kEntryLineBreakMessage},
+                        Case{std::wstring(L"nul\0", 4), kEntryLineBreakMessage}}) {
+    prompts.shown.clear();
+    EXPECT_FALSE(Add(c.typed)) << ::testing::PrintToString(c.typed);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, c.message);
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Exclamation);
+  }
+  EXPECT_EQ(sites.gProtectedTitles(), (TitleCollection{L"a"}));
+  EXPECT_EQ(files.writes, 0);
+}
+
 TEST_F(ProtectedSiteCommandsTest, RemovingWithoutSelectionTellsTheUser) {
   LoadFile(L"a\r\n");
   EXPECT_FALSE(commands.RemoveTitle(std::nullopt));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fakes/RecordingErrorReporter.h"
 #include "helperlink/protected/ListFile.h"
@@ -39,6 +40,19 @@ class Win32ListFileStorageTest : public ::testing::Test {
     while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
     CloseHandle(file);
     return bytes;
+  }
+
+  std::vector<std::wstring> FolderNames() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
   }
 
   std::wstring folder_;
@@ -93,6 +107,48 @@ TEST_F(Win32ListFileStorageTest, AFileThatCannotBeOpenedIsReportedOnWriteAndOnRe
   EXPECT_NE(errors_.reports[0].pending.number, 0);
   EXPECT_NE(errors_.reports[0].pending.lastDllError, 0);
   RemoveDirectoryW(path_.c_str());
+}
+
+// The new list goes to a temporary file beside the old one, which is swapped in: a swap that fails
+// leaves the old list as it was, and no temporary file stays behind either way.
+TEST_F(Win32ListFileStorageTest, AWriteThatCannotBeSwappedInKeepsTheOldListAndLeavesNoTemporaryFile) {
+  ASSERT_TRUE(WriteListFile({L"old"}, path_, files_, errors_));
+  EXPECT_EQ(FolderNames(), (std::vector<std::wstring>{L"ProtectedTitles.txt"}));
+
+  // Another program reads the list and lets nobody replace it meanwhile.
+  const HANDLE reader = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteListFile({L"new", L"entries"}, path_, files_, errors_));
+  CloseHandle(reader);
+  EXPECT_EQ(RawBytes(), "old\r\n");
+  EXPECT_EQ(FolderNames(), (std::vector<std::wstring>{L"ProtectedTitles.txt"}));
+  ASSERT_EQ(errors_.reports.size(), 1u);
+  EXPECT_EQ(errors_.reports[0].pending.number, kErrPermissionDenied);
+}
+
+// A character Windows-1252 lacks would be saved as "?", which then protects almost every address.
+TEST_F(Win32ListFileStorageTest, CharactersTheCodePageLacksAreNotSaved) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the cases are those of Windows-1252";
+  EXPECT_TRUE(files_.CanHold(L"caf\u00e9 \u20ac"));
+  EXPECT_FALSE(files_.CanHold(L"\u0436"));
+  EXPECT_FALSE(files_.CanHold(L"\u0100"));  // best-fit would write "A"
+  ASSERT_TRUE(WriteListFile({L"a", L"\u0436", L"caf\u00e9"}, path_, files_, errors_));
+  EXPECT_EQ(RawBytes(), "caf\xE9\r\na\r\n");
+}
+
+// Notepad saves UTF-8 with a byte-order mark; such a file reads as UTF-8 and the mark is no part
+// of the first entry.
+TEST_F(Win32ListFileStorageTest, AFileWithAUtf8ByteOrderMarkReadsAsUtf8) {
+  const std::string bytes = "\xEF\xBB\xBF" "example\r\ncaf\xC3\xA9\r\n";
+  const HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  TitleCollection titles;
+  ASSERT_TRUE(ReadListFile(path_, titles, files_, errors_));
+  EXPECT_EQ(titles, (TitleCollection{L"example", L"caf\u00e9"}));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(ErrorHandlerTest, ReportCarriesThePendingErrorAndTheTextAsPassed) {
     handler.StringError(text);
   }
   EXPECT_EQ(text,
-            L"Time=12/4/2002 1:02:03 PM;Text=Error Loading Collection from C:\\a b;c&d.txt;"
+            L"Time=12/4/2002 1:02:03 PM;Text=Error Loading Collection from C:\\a b%3Bc&d.txt;"
             L"ErrorNumber=53;ErrorDescription=File not found;LineNumber=120;OS=Windows 98;IE=6.0");
 }
 

@@ -75,6 +75,31 @@ TEST(ReportQuery, EditedReportIsSentAsEdited) {
   }
 }
 
+// Values that hold a separator and a key, or what looks like an escape, reach the server as they
+// were, each in its own pair.
+TEST(ReportQuery, EveryValueOfABuiltReportRoundTripsToItsOwnPair) {
+  const ReportFields fields{L"t;Text=x",
+                            L"C:\\a;ErrorNumber=99;b.txt",
+                            L"53",
+                            L"100% sure; %3B stays",
+                            L"7",
+                            L"Windows 98;IE=",
+                            L"6.0%25"};
+  const std::wstring report = MakeReportText(fields);
+  EXPECT_EQ(report,
+            L"Time=t%3BText=x;Text=C:\\a%3BErrorNumber=99%3Bb.txt;ErrorNumber=53;"
+            L"ErrorDescription=100%25 sure%3B %253B stays;LineNumber=7;OS=Windows 98%3BIE=;"
+            L"IE=6.0%2525");
+  EXPECT_EQ(BuildReportQuery(report, L"50%3B%25@host", Latin1),
+            L"Time=t%3BText%3Dx;Text=C%3A%5Ca%3BErrorNumber%3D99%3Bb.txt;ErrorNumber=53;"
+            L"ErrorDescription=100%25%20sure%3B%20%253B%20stays;LineNumber=7;"
+            L"OS=Windows%2098%3BIE%3D;IE=6.0%2525;email=50%253B%2525%40host");
+  for (const std::wstring_view value : {fields.time, fields.text, fields.errorDescription,
+                                        fields.os, fields.ie}) {
+    EXPECT_EQ(UnescapeReportValue(EscapeReportValue(value)), value);
+  }
+}
+
 TEST(ReportQuery, ReportUrlNamesTheHostAndTheFixedPath) {
   EXPECT_EQ(ReportUrl(L"127.0.0.1:8080"), L"http://127.0.0.1:8080/errorsubmission.asp?");
   EXPECT_EQ(ReportUrl(L"errors.example"), L"http://errors.example/errorsubmission.asp?");

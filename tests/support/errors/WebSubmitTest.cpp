@@ -125,9 +125,9 @@ TEST_F(ReportDialogTest, SendCarriesWhatTheUserEditedWithEveryValueEncoded) {
             "Collection%20from%20C%3A%5Ca%20b%3Bc%26d%23e.txt;ErrorNumber=53;ErrorDescription="
             "File%20not%20found;LineNumber=0;OS=Windows%2098;IE=6.0%0D%0AI%20clicked%20%3D%20twice"
             "%3B%20100%25;email=me%2Byou%40host.example%26x%3D1 HTTP/1.1");
-  // The caller gets the report as it was made, not as edited.
+  // The caller gets the report as it was made, not as edited; the ";" inside the value is escaped.
   EXPECT_EQ(text,
-            L"Time=12/4/2002 1:02:03 PM;Text=Error Loading Collection from C:\\a b;c&d#e.txt;"
+            L"Time=12/4/2002 1:02:03 PM;Text=Error Loading Collection from C:\\a b%3Bc&d#e.txt;"
             L"ErrorNumber=53;ErrorDescription=File not found;LineNumber=0;OS=Windows 98;IE=6.0");
   EXPECT_NE(edited, text);
 }

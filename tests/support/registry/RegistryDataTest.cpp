@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace dav {
 namespace {
 
@@ -93,6 +95,17 @@ TEST(RegistryDataFromValue, NumbersAsFourBytesLeastSignificantFirst) {
             (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_FALSE(RegistryDataFromValue(regtype::kDword, Variant::FromText(L"x"), Variant()));
   EXPECT_FALSE(RegistryDataFromValue(regtype::kDword, Variant::FromDouble(1e10), Variant()));
+}
+
+TEST(RegistryDataFromValue, NumbersWithoutAFiniteValueAreRefused) {
+  for (const double number : {std::numeric_limits<double>::quiet_NaN(),
+                              -std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(RegistryDataFromValue(regtype::kDword, Variant::FromDouble(number), Variant()))
+        << number;
+    EXPECT_FALSE(Int32Of(Variant::FromDouble(number)).has_value()) << number;
+  }
 }
 
 TEST(RegistryDataFromValue, MultiTextSkipsNullEmptyAndLoneNulAdditions) {
