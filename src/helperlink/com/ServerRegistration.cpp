@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "support/sysinfo/ShortPath.h"
+
 namespace dav {
 
 namespace {
@@ -69,18 +71,6 @@ std::wstring FolderOf(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring RunningExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 bool RegisterComServer(const ClassesKey& classes, const std::wstring& executablePath) {
   const std::wstring clsidKey = std::wstring(L"CLSID\\") + kClsid;
   const std::wstring libKey = std::wstring(L"TypeLib\\") + kLibid + L"\\" + kLibraryVersion;
@@ -119,7 +109,7 @@ bool UnregisterComServer(const ClassesKey& classes) {
 }
 
 bool RegisterComServerUnder(HKEY root) {
-  const std::wstring path = RunningExecutablePath();
+  const std::wstring path = ExecutablePath();
   bool registered = true;
   for (const REGSAM view : kBothViews) registered &= RegisterComServer({root, L"Software\\Classes", view}, path);
   return registered;

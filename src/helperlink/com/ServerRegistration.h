@@ -43,6 +43,4 @@ bool UnregisterComServerUnder(HKEY root);
 // none of them.
 bool UnregisterComServerEverywhere();
 
-std::wstring RunningExecutablePath();
-
 }  // namespace dav

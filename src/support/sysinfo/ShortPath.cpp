@@ -16,16 +16,20 @@ std::wstring GetShortPath(const std::wstring& sPath) {
   return buffer;
 }
 
-std::wstring ExecutableFolder() {
+std::wstring ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
-      break;
+      return path;
     }
     path.resize(path.size() * 2);
   }
+}
+
+std::wstring ExecutableFolder() {
+  const std::wstring path = ExecutablePath();
   const auto slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "support/sysinfo/ShortPath.h"
+
 namespace dav {
 
 namespace {
@@ -44,16 +46,7 @@ cSystemInfo MakeWin32SystemInfo() {
 }
 
 std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  std::wstring path = ExecutablePath();
   const auto separator = path.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return {};
   path.resize(separator);

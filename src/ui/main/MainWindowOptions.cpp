@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/history/HotKeys.h"
+#include "support/sysinfo/ShortPath.h"
 #include "ui/ControlIds.h"
 #include "ui/base/OptionBinding.h"
 #include "ui/main/MainWindow.h"
@@ -28,18 +29,6 @@ constexpr std::array<OptionBinding, frmDavodAveduze::kOptionCount + 0> kOptions 
     {IDC_chkNetscapeNavigator, &setting::ChkNetscapeNavigator, &setting::ChkNetscapeNavigator, OptionKind::CheckBox, BST_UNCHECKED},
 }};
 static_assert(kOptions[frmDavodAveduze::kFirstBlockingOption].controlId == IDC_chkInternetExplorer);
-
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 }  // namespace
 
