@@ -40,6 +40,8 @@ class MarkerScene {
         seen_(CreateSemaphoreW(nullptr, 0, 16, (L"Local\\" + name_ + L".seen").c_str())) {}
 
   ~MarkerScene() {
+    // Probes still waiting for the start (a test that stopped early) go through and end.
+    SetEvent(go_.Get());
     SetEvent(done_.Get());
     for (const auto& process : processes_) WaitForSingleObject(process.Get(), kDeadline);
   }
@@ -51,10 +53,13 @@ class MarkerScene {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &process)) {
-      return nullptr;
+    // Under a loaded Wine a process start fails now and then; a second try is not what is tested.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                               nullptr, nullptr, &startup, &process) != FALSE;
     }
+    if (!started) return nullptr;
     CloseHandle(process.hThread);
     processes_.emplace_back(process.hProcess);
     return process.hProcess;
