@@ -7,7 +7,7 @@
 #include "FuzzInput.h"
 #include "engine/history/ExtractNumber.h"
 #include "engine/history/PopupRequest.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dav;

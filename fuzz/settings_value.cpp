@@ -6,7 +6,7 @@
 #include "FuzzInput.h"
 #include "platform/Text.h"
 #include "settings/ValueConversion.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dav;

@@ -11,8 +11,8 @@
 #include "support/sysinfo/ShortPath.h"
 #include "support/sysinfo/SystemInfoTool.h"
 #include "app/Startup.h"
-#include "support/errors/PendingError.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/PendingError.h"
+#include "platform/errors/RuntimeError.h"
 #include "support/sysinfo/Win32SystemInfo.h"
 #include "support/sysinfo/WindowBand.h"
 

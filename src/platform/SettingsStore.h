@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/Text.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

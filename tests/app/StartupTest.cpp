@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/MemorySettingsStore.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 namespace {

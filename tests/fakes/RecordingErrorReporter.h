@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/errors/ErrorReporter.h"
-#include "support/errors/PendingError.h"
+#include "platform/errors/ErrorReporter.h"
+#include "platform/errors/PendingError.h"
 
 namespace dav::testing {
 

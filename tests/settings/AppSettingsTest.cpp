@@ -5,7 +5,7 @@
 #include "fakes/MemorySettingsStore.h"
 #include "platform/Text.h"
 #include "settings/ValueConversion.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/alerts/AlertSettingsForm.h"
 
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

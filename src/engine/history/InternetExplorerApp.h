@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

@@ -1,6 +1,6 @@
 #include "engine/history/LastPopupHotkey.h"
 
-#include "support/errors/BoundaryTrap.h"
+#include "platform/errors/BoundaryTrap.h"
 
 namespace dav {
 

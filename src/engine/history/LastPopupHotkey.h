@@ -12,7 +12,7 @@
 #include "engine/history/PopupHistory.h"
 #include "platform/KeyState.h"
 #include "settings/ProgramValues.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

@@ -1,7 +1,7 @@
 #include "engine/watcher/AdvancedSettingsForm.h"
 
 #include "engine/watcher/WatcherSettings.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

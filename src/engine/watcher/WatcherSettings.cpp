@@ -4,7 +4,7 @@
 
 #include "settings/AppSettings.h"
 #include "settings/ValueConversion.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

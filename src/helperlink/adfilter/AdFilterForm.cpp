@@ -1,6 +1,6 @@
 #include "helperlink/adfilter/AdFilterForm.h"
 
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

@@ -1,7 +1,7 @@
 #include "helperlink/browser/InternalBrowserEvents.h"
 
 #include "engine/history/PopupRequest.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

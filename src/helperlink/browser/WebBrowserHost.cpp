@@ -8,7 +8,7 @@
 
 #include "helperlink/browser/BrowserEventSink.h"
 #include "platform/win32/ComObject.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

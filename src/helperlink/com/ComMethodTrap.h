@@ -8,9 +8,9 @@
 #include <new>
 #include <string_view>
 
-#include "support/errors/BoundaryTrap.h"
-#include "support/errors/ErrorReporter.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/BoundaryTrap.h"
+#include "platform/errors/ErrorReporter.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

@@ -12,7 +12,7 @@
 #include "helperlink/com/KeyedMembers.h"
 #include "helperlink/com/RegistrationKeys.h"
 #include "platform/Prompts.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

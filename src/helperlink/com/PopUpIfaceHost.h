@@ -6,7 +6,7 @@
 
 #include "helperlink/protected/ProtectedSites.h"
 #include "platform/Prompts.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 #include "settings/ProgramValues.h"
 #include "settings/AppSettings.h"
 

@@ -1,6 +1,6 @@
 #include "helperlink/protected/ListFile.h"
 
-#include "support/errors/PendingError.h"
+#include "platform/errors/PendingError.h"
 
 namespace dav {
 

@@ -7,7 +7,7 @@
 
 #include "helperlink/protected/ListFileStorage.h"
 #include "helperlink/protected/ProtectedMatching.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

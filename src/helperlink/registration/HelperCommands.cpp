@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "support/errors/PendingError.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/PendingError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

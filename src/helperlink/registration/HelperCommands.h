@@ -8,7 +8,7 @@
 #include "helperlink/registration/HelperRegistry.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

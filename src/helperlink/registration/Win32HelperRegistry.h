@@ -4,7 +4,7 @@
 // administrator rights still sees the machine's helpers.
 #include "helperlink/registration/RegistryKeys.h"
 #include "platform/Prompts.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/win32/Win32WindowSystem.h"
-#include "support/errors/BoundaryTrap.h"
+#include "platform/errors/BoundaryTrap.h"
 
 namespace dav {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/WindowEvents.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Text.h"
 #include "settings/AppInfo.h"
-#include "support/errors/PendingError.h"
+#include "platform/errors/PendingError.h"
 #include "support/errors/ReportQuery.h"
 
 namespace dav {

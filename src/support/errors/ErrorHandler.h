@@ -11,7 +11,7 @@
 
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 #include "support/errors/ReportDialog.h"
 #include "support/errors/TextAppender.h"
 #include "support/sysinfo/SystemInfo.h"

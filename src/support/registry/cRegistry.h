@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/Prompts.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 #include "support/registry/Variant.h"
 
 namespace dav {

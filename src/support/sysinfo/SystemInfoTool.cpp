@@ -1,7 +1,7 @@
 #include "support/sysinfo/SystemInfoTool.h"
 
-#include "support/errors/PendingError.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/PendingError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

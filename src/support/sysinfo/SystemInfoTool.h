@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Shell.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

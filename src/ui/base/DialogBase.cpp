@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "support/errors/BoundaryTrap.h"
+#include "platform/errors/BoundaryTrap.h"
 
 namespace dav::ui {
 

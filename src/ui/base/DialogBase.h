@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav::ui {
 

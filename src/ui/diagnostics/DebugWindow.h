@@ -17,7 +17,7 @@
 #include "helperlink/registration/HelperRegistry.h"
 #include "platform/Shell.h"
 #include "platform/win32/Win32Platform.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 #include "ui/base/DialogBase.h"
 
 namespace dav::ui {

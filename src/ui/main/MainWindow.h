@@ -34,7 +34,7 @@
 #include "settings/ProgramValues.h"
 #include "settings/AppSettings.h"
 #include "ui/tray/Win32Tray.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 #include "ui/alerts/BlockedPopupWindow.h"
 #include "ui/base/DialogBase.h"
 #include "ui/dialogs/About.h"

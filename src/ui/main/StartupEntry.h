@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/Prompts.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 
 namespace dav {
 

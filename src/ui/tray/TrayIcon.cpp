@@ -2,7 +2,7 @@
 
 #include "settings/SettingKeys.h"
 #include "ui/tray/TrayImageKeys.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav::tray {
 

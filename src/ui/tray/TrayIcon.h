@@ -11,7 +11,7 @@
 
 #include "settings/ProgramValues.h"
 #include "settings/AppSettings.h"
-#include "support/errors/ErrorReporter.h"
+#include "platform/errors/ErrorReporter.h"
 #include "ui/tray/NotificationArea.h"
 #include "ui/tray/TrayHost.h"
 #include "ui/tray/TrayMenu.h"

@@ -5,7 +5,7 @@
 
 #include "ui/tray/TrayImageKeys.h"
 #include "ui/tray/TrayResourceIds.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav::tray {
 

@@ -1,6 +1,6 @@
 #include "ui/tray/Win32Tray.h"
 
-#include "support/errors/BoundaryTrap.h"
+#include "platform/errors/BoundaryTrap.h"
 
 namespace dav::tray {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 namespace {

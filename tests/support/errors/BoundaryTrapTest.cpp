@@ -1,4 +1,4 @@
-#include "support/errors/BoundaryTrap.h"
+#include "platform/errors/BoundaryTrap.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "MemoryTextAppender.h"
 #include "fakes/FakeClock.h"
 #include "fakes/MemorySettingsStore.h"
-#include "support/errors/PendingError.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/PendingError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 namespace {

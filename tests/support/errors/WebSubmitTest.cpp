@@ -15,7 +15,7 @@
 #include "settings/AppInfo.h"
 #include "support/errors/AnsiTextAppender.h"
 #include "support/errors/ErrorHandler.h"
-#include "support/errors/PendingError.h"
+#include "platform/errors/PendingError.h"
 #include "support/errors/WinHttpTransfer.h"
 
 namespace dav {

@@ -7,7 +7,7 @@
 #include "TrayFakes.h"
 #include "settings/SettingKeys.h"
 #include "ui/tray/TrayImageKeys.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav::tray {
 namespace {

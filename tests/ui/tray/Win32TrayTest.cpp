@@ -18,7 +18,7 @@
 #include "settings/SettingKeys.h"
 #include "ui/tray/TrayImageKeys.h"
 #include "ui/tray/TrayMenuHandle.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav::tray {
 namespace {

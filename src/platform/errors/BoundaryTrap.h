@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/errors/ErrorReporter.h"
-#include "support/errors/PendingError.h"
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/ErrorReporter.h"
+#include "platform/errors/PendingError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 

@@ -1,8 +1,8 @@
-#include "support/errors/PendingError.h"
+#include "platform/errors/PendingError.h"
 
 #include <utility>
 
-#include "support/errors/RuntimeError.h"
+#include "platform/errors/RuntimeError.h"
 
 namespace dav {
 
