@@ -6,6 +6,7 @@
 #include "helperlink/com/ServerRegistration.h"
 #include "platform/win32/AnsiText.h"
 #include "settings/AppInfo.h"
+#include "settings/RunningCopy.h"
 #include "platform/win32/AtomicTextFile.h"
 #include "support/sysinfo/RegistryString.h"
 #include "support/sysinfo/ShortPath.h"
@@ -19,9 +20,6 @@
 namespace dav {
 
 namespace {
-
-// A session-wide marker: one running copy per user session.
-constexpr wchar_t kInstanceMarkerName[] = L"Tarnbeck.DavOdAveduze.Running";
 
 // Runs `trap` with the caught error pending, as an error trap of the program does.
 template <typename Step, typename Trap>
@@ -56,10 +54,24 @@ bool Program::Main() {
                   std::wstring text = L"Error in main body";
                   if (gErrorHandler) gErrorHandler->StringError(text);
                 });
-  return mainWindow_ != nullptr;
+  return started_;
+}
+
+void Program::EndAfterFailedStart() {
+  // The error was reported by start-up's trap; what was loaded goes, and the process ends.
+  AnnounceTermination();
+  CloseWindowsAndEnd(1);
 }
 
 void Program::RunStartUpSteps() {
+  // The one-copy marker and, in the only copy, its quit window come first, before anything that
+  // can fail: from the first moment, "/Quit" and a second start see this copy, and a quit request
+  // ends it in whatever state its start is. The decision on a second copy stays at step 7.
+  instanceMarker_ = std::make_unique<SingleInstanceMarker>(app::kRunningCopyMarkerName);
+  if (!instanceMarker_->AnotherInstanceRunning()) {
+    quitWindow_ = std::make_unique<QuitWindow>(instance_, [this] { ShutDownOnRequest(); });
+  }
+
   // 1. The error handler, before anything that could report an error.
   gErrorHandler = std::make_unique<cErrorHandler>(ErrorHandlerServices{
       clock_, &MakeWin32SystemInfo, settings_, reportDialog_, errorLog_,
@@ -82,7 +94,6 @@ void Program::RunStartUpSteps() {
   settings_.SetDataFolder(values_.sInfoPath);
 
   // 7. One copy per session: surface the running one and end this one.
-  instanceMarker_ = std::make_unique<SingleInstanceMarker>(kInstanceMarkerName);
   if (instanceMarker_->AnotherInstanceRunning()) {
     SurfaceRunningInstance(app::kTitle);
     UnloadAll();
@@ -122,6 +133,7 @@ void Program::RunStartUpSteps() {
 
   // 11. The blocking timer, last.
   mainWindow_->EnablePopTimer();
+  started_ = true;
 }
 
 void Program::ReportUnloadError() {
@@ -140,7 +152,7 @@ void Program::UnloadAll() {
   CloseWindowsAndEnd();
 }
 
-void Program::CloseWindowsAndEnd() {
+void Program::CloseWindowsAndEnd(UINT exitCode) {
   // 2. Every window of the program; the main window takes its tray icon with it.
   WithErrorTrap(
       [this] {
@@ -153,7 +165,7 @@ void Program::CloseWindowsAndEnd() {
   // 4. The process ends here, whatever objects or windows remain. The class object is withdrawn
   // (already done when the end was announced), so that COM starts a new copy for the next helper.
   if (comServer_) comServer_->Withdraw();
-  ExitProcess(0);
+  ExitProcess(exitCode);
 }
 
 void Program::AnnounceTermination() {

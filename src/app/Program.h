@@ -12,6 +12,7 @@
 #include "helperlink/com/PopUpIfaceServer.h"
 #include "platform/win32/Win32Platform.h"
 #include "settings/ProgramValues.h"
+#include "app/QuitWindow.h"
 #include "app/SingleInstance.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistrySettingsStore.h"
@@ -34,8 +35,10 @@ class Program final : private PopUpIfaceHost {
   Program& operator=(const Program&) = delete;
 
   // Start-up, step by step. True when the program goes on running on its windows; false when
-  // start-up stopped before the main window was loaded (the process then has nothing to show).
+  // start-up stopped at an error (reported by then): the caller ends the process with
+  // EndAfterFailedStart, so that no copy without tray icon or timer keeps the one-copy marker.
   bool Main();
+  [[noreturn]] void EndAfterFailedStart();
 
   // Tells every registered helper that the program is going away, closes every window of the
   // program and ends the process, whatever fails on the way.
@@ -43,9 +46,10 @@ class Program final : private PopUpIfaceHost {
   // The end without the announcement: every window closed (the main window takes its tray icon
   // with it) and the process ended. UnloadAll's last steps; alone when Windows ends the session,
   // so that no process without windows keeps the one-copy marker.
-  [[noreturn]] void CloseWindowsAndEnd();
+  [[noreturn]] void CloseWindowsAndEnd(UINT exitCode = 0);
 
   // A "/Quit" request from an installer: the confirmed shutdown without its question (QuitRequest.cpp).
+  // Reaches the program through its quit window, in whatever loop the thread is.
   [[noreturn]] void ShutDownOnRequest();
 
   // The COM server: the class object offered for every helper and the per-user registration, both
@@ -96,11 +100,13 @@ class Program final : private PopUpIfaceHost {
   std::optional<cSystemInfo> gSystemInfo;
   std::unique_ptr<PopUpIfaceServer> comServer_;
   std::unique_ptr<SingleInstanceMarker> instanceMarker_;
+  std::unique_ptr<QuitWindow> quitWindow_;
   std::unique_ptr<Win32HelperRegistry> helperKeys_;
   std::unique_ptr<HelperRegistry> helperRegistry_;
   std::unique_ptr<frmDavodAveduze> mainWindow_;
   std::unique_ptr<ui::frmDebug> debugWindow_;
   bool terminationAnnounced_ = false;
+  bool started_ = false;  // every start-up step done
 };
 
 }  // namespace dav

@@ -1,48 +1,45 @@
 #include "app/QuitRequest.h"
 
 #include <algorithm>
-#include <string>
+#include <map>
 #include <vector>
 
 #include "app/Program.h"
 #include "platform/Text.h"
+#include "settings/RunningCopy.h"
 #include "settings/SettingKeys.h"
 
 namespace dav {
 
 namespace {
 
-struct RunningCopy {
-  HWND window;
-  HANDLE process;  // SYNCHRONIZE access; null when the process could not be opened
-};
-
 struct CopySearch {
-  std::wstring caption;
-  std::vector<RunningCopy> copies;
+  const std::wstring* windowClass;
+  std::vector<HWND> windows;
 };
 
 BOOL CALLBACK CollectCopy(HWND window, LPARAM context) {
   auto& search = *reinterpret_cast<CopySearch*>(context);
-  wchar_t text[128] = {};
-  if (GetWindowTextW(window, text, static_cast<int>(std::size(text))) <= 0) return TRUE;
-  if (search.caption != text) return TRUE;
+  wchar_t className[128] = {};
+  if (GetClassNameW(window, className, static_cast<int>(std::size(className))) <= 0) return TRUE;
+  if (*search.windowClass != className) return TRUE;
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   if (processId == 0 || processId == GetCurrentProcessId()) return TRUE;
-  search.copies.push_back({window, OpenProcess(SYNCHRONIZE, FALSE, processId)});
+  search.windows.push_back(window);
   return TRUE;
 }
 
-bool HasEnded(const RunningCopy& copy) {
-  if (copy.process) return WaitForSingleObject(copy.process, 0) == WAIT_OBJECT_0;
-  return !IsWindow(copy.window);
+std::vector<HWND> QuitWindows(const std::wstring& windowClass) {
+  CopySearch search{&windowClass, {}};
+  EnumWindows(&CollectCopy, reinterpret_cast<LPARAM>(&search));
+  return search.windows;
 }
 
 }  // namespace
 
 UINT QuitRequestMessage() {
-  static const UINT message = RegisterWindowMessageW(L"Tarnbeck.DavOdAveduze.Quit");
+  static const UINT message = RegisterWindowMessageW(app::kQuitRequestMessageName);
   return message;
 }
 
@@ -59,32 +56,52 @@ bool IsQuitSwitch(std::wstring_view commandLine) {
   return false;
 }
 
-bool QuitRunningCopies(std::wstring_view caption, DWORD waitMilliseconds) {
-  CopySearch search{std::wstring(caption), {}};
-  EnumWindows(&CollectCopy, reinterpret_cast<LPARAM>(&search));
+RunningCopyNames ProgramRunningCopyNames() {
+  return {app::kRunningCopyWindowClass, app::kRunningCopyMarker};
+}
+
+bool IsMarkerHeld(const std::wstring& marker) {
+  const HANDLE handle = OpenMutexW(SYNCHRONIZE, FALSE, marker.c_str());
+  if (handle) {
+    CloseHandle(handle);
+    return true;
+  }
+  return GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+bool QuitRunningCopies(const RunningCopyNames& names, DWORD waitMilliseconds) {
   const UINT request = QuitRequestMessage();
   const ULONGLONG deadline = GetTickCount64() + waitMilliseconds;
-  bool allEnded = false;
+  std::map<DWORD, HANDLE> asked;  // process id -> SYNCHRONIZE handle (null: could not be opened)
+  bool noneLeft = false;
   for (;;) {
-    allEnded = std::all_of(search.copies.begin(), search.copies.end(), HasEnded);
-    if (allEnded || GetTickCount64() >= deadline) break;
-    // Asked again every half second: a copy inside a modal loop (a message box, a dialog) hands
-    // the request to the window procedure instead of its main loop, which lets it pass.
-    for (const RunningCopy& copy : search.copies)
-      if (!HasEnded(copy)) PostMessageW(copy.window, request, 0, 0);
-    for (const RunningCopy& copy : search.copies) {
-      if (HasEnded(copy)) continue;
-      const ULONGLONG now = GetTickCount64();
-      if (now >= deadline) break;
-      const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(500, deadline - now));
-      if (copy.process) WaitForSingleObject(copy.process, slice);
-      else Sleep(slice);
-      break;  // post again before waiting on the next one
+    // Asked again at every round: a copy whose quit window appeared since (one that was starting)
+    // is asked as soon as it has one.
+    const std::vector<HWND> windows = QuitWindows(names.windowClass);
+    for (const HWND window : windows) {
+      DWORD processId = 0;
+      GetWindowThreadProcessId(window, &processId);
+      if (processId != 0 && !asked.count(processId))
+        asked[processId] = OpenProcess(SYNCHRONIZE, FALSE, processId);
+      PostMessageW(window, request, 0, 0);
+    }
+    std::vector<HANDLE> running;
+    for (const auto& [processId, process] : asked)
+      if (process && WaitForSingleObject(process, 0) != WAIT_OBJECT_0) running.push_back(process);
+    noneLeft = windows.empty() && running.empty() && !IsMarkerHeld(names.marker);
+    const ULONGLONG now = GetTickCount64();
+    if (noneLeft || now >= deadline) break;
+    const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(250, deadline - now));
+    if (running.empty()) {
+      Sleep(slice);
+    } else {
+      WaitForMultipleObjects(static_cast<DWORD>(std::min<std::size_t>(running.size(), MAXIMUM_WAIT_OBJECTS)),
+                             running.data(), FALSE, slice);
     }
   }
-  for (const RunningCopy& copy : search.copies)
-    if (copy.process) CloseHandle(copy.process);
-  return allEnded;
+  for (const auto& [processId, process] : asked)
+    if (process) CloseHandle(process);
+  return noneLeft;
 }
 
 void Program::ShutDownOnRequest() {

@@ -1,23 +1,38 @@
 #pragma once
 // "/Quit": ends the running copy through its own shutdown path, for an installer that is about to
-// replace or remove the program. The new process asks the running copy's main window with a
-// registered message, waits a bounded time for that process to end, and ends itself.
+// replace or remove the program. The new process posts a registered message to the running copy's
+// quit window (settings/RunningCopy.h), waits a bounded time for that process to end and for the
+// one-copy marker to be free, and ends itself.
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 namespace dav {
 
-// The message a running copy's main window receives from "/Quit"; the same number in every process
+// The message a running copy's quit window receives from "/Quit"; the same number in every process
 // of the session.
 UINT QuitRequestMessage();
 
 // True when the command line holds the word "/Quit" (or "-Quit"), in any case.
 bool IsQuitSwitch(std::wstring_view commandLine);
 
-// Asks every running copy (a top-level window captioned `caption` is a copy's main window) to shut
-// down, and waits up to `waitMilliseconds` for their processes to end. True when none is left
-// running; also when none was running.
-bool QuitRunningCopies(std::wstring_view caption, DWORD waitMilliseconds);
+// What identifies a running copy: its quit window's class and its marker's full name.
+struct RunningCopyNames {
+  std::wstring windowClass;
+  std::wstring marker;
+};
+// The program's own names (settings/RunningCopy.h).
+RunningCopyNames ProgramRunningCopyNames();
+
+// True while a process holds the marker `marker` (also when it may not be opened for want of
+// rights).
+bool IsMarkerHeld(const std::wstring& marker);
+
+// Asks every running copy to shut down and waits up to `waitMilliseconds` until none is left: no
+// quit window of the class, every asked process ended and the marker free. A marker held without a
+// quit window is a copy still starting (or ending): it is waited for, and asked as soon as its
+// window appears. True when no copy is left running; also when none was running.
+bool QuitRunningCopies(const RunningCopyNames& names, DWORD waitMilliseconds);
 
 }  // namespace dav

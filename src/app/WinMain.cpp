@@ -14,7 +14,7 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   // "/Quit" (an installer's step) ends the running copy through its own shutdown path, and this one.
   if (dav::IsQuitSwitch(commandLine ? commandLine : L""))
-    return dav::QuitRunningCopies(dav::app::kTitle, 15000) ? 0 : 1;
+    return dav::QuitRunningCopies(dav::ProgramRunningCopyNames(), 15000) ? 0 : 1;
 
   // Only the COM server's switches are read. "/RegServer" writes the machine-wide registration,
   // "/UnregServer" removes the per-user one and the machine-wide one (where the user may), and both
@@ -34,17 +34,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   InitCommonControlsEx(&controls);
 
   static dav::Program program(instance);
-  if (!program.Main()) {
-    OleUninitialize();
-    return 1;
-  }
-  // The one message loop; open modeless dialogs get their keyboard handling in it, and a quit
-  // request from "/Quit" (an installer's step) ends the program through its own shutdown path.
-  const UINT quitRequest = dav::QuitRequestMessage();
-  dav::ui::RunMessageLoop([&](const MSG& message) {
-    if (quitRequest == 0 || message.message != quitRequest) return false;
-    program.ShutDownOnRequest();
-    return true;
-  });
+  // A start that failed was reported; the process ends (exit code 1) and frees the one-copy marker.
+  if (!program.Main()) program.EndAfterFailedStart();
+  // The one message loop; open modeless dialogs get their keyboard handling in it. A quit request
+  // from "/Quit" (an installer's step) reaches the program's quit window in this loop and in every
+  // other one (message boxes, dialogs, menus).
+  dav::ui::RunMessageLoop();
   program.UnloadAll();
 }

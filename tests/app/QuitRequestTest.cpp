@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace dav {
 namespace {
 
@@ -19,8 +21,30 @@ TEST(QuitRequest, TheSwitchIsAWordOfItsOwnInAnyCase) {
   for (const auto& c : cases) EXPECT_EQ(IsQuitSwitch(c.commandLine), c.quits) << c.commandLine;
 }
 
+// Names of this test's own, so that no running copy of the program is asked.
+RunningCopyNames TestNames(const wchar_t* test) {
+  return {std::wstring(L"QuitRequestTest.Window.") + test, std::wstring(L"Local\\QuitRequestTest.Marker.") + test};
+}
+
 TEST(QuitRequest, WithNoCopyRunningThereIsNothingToWaitFor) {
-  EXPECT_TRUE(QuitRunningCopies(L"No window has this caption 7f3e", 5000));
+  EXPECT_TRUE(QuitRunningCopies(TestNames(L"None"), 5000));
+}
+
+TEST(QuitRequest, AMarkerHeldWithoutAWindowIsACopyStillRunning) {
+  const RunningCopyNames names = TestNames(L"Held");
+  HANDLE marker = CreateMutexW(nullptr, FALSE, names.marker.c_str());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(IsMarkerHeld(names.marker));
+  EXPECT_FALSE(QuitRunningCopies(names, 1500)) << "a copy that holds the marker has not ended";
+  CloseHandle(marker);
+  EXPECT_FALSE(IsMarkerHeld(names.marker));
+  EXPECT_TRUE(QuitRunningCopies(names, 1500));
+}
+
+TEST(QuitRequest, TheProgramsNamesAreTheDocumentedOnes) {
+  const RunningCopyNames names = ProgramRunningCopyNames();
+  EXPECT_EQ(names.windowClass, L"Tarnbeck.DavOdAveduze.RunningCopy");
+  EXPECT_EQ(names.marker, L"Local\\Tarnbeck.DavOdAveduze.Running");
 }
 
 TEST(QuitRequest, TheMessageIsTheSameInEveryAsking) {

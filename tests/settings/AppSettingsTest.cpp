@@ -1,4 +1,5 @@
 #include "settings/AppSettings.h"
+#include "settings/StoredChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,26 @@ TEST(AppSettings, MissingValueYieldsTheReadersDefaultAndCreatesNothing) {
   EXPECT_EQ(settings.Text(setting::Active), L"");
   EXPECT_EQ(GetAppSetting(store, L"NoSuchKey", L"fallback"), L"fallback");
   EXPECT_EQ(store.Count(), 0u);
+}
+
+TEST(AppSettings, AChoiceOutOfRangeOrNoNumberFallsBackToTheKeysDefault) {
+  MemorySettingsStore store;
+  AppSettings settings(store);
+  const struct {
+    const wchar_t* stored;  // nullptr: nothing stored
+    std::int32_t expected;
+  } cases[] = {{nullptr, 1}, {L"0", 0}, {L"1", 1}, {L" 0 ", 0}, {L"yes", 1}, {L"7", 1},
+               {L"-1", 1},   {L"2", 1}, {L"", 1},  {L"99999999999", 1}};
+  for (const auto& c : cases) {
+    if (c.stored) store.Write(L"chkTwoClick", c.stored);
+    EXPECT_EQ(StoredWholeInRange(settings, setting::ChkTwoClick, 0, 1, -1), c.expected)
+        << (c.stored ? c.stored : L"(nothing)");
+  }
+  // A key without a default, or with one outside the range, takes the caller's fallback.
+  store.Write(L"TwoClickOverride", L"yes");
+  EXPECT_EQ(StoredWholeInRange(settings, setting::TwoClickOverride, 0, 1, 1), 1);
+  store.Write(L"cboAllowPopups", L"7");
+  EXPECT_EQ(StoredWholeInRange(settings, setting::CboAllowPopups, 1, 2, 2), 2);
 }
 
 TEST(AppSettings, TheTwoSoundIndexReadersHaveTheirOwnDefaults) {

@@ -1,5 +1,7 @@
 #include "engine/history/HotKeys.h"
 
+#include "settings/StoredChoice.h"
+
 namespace dav {
 
 namespace {
@@ -31,8 +33,10 @@ void LastPopupHotkeyChanged(int listIndex, ProgramValues& values, AppSettings& s
 }
 
 HotKeyIndexes RestoreHotKeys(ProgramValues& values, AppSettings& settings) {
-  const HotKeyIndexes indexes{settings.ListPosition(setting::CboAllowPopups),
-                              settings.ListPosition(setting::CboLastPopupHotKeyRead)};
+  constexpr int kLastIndex = static_cast<int>(kAllowPopUpsChoices.size()) - 1;
+  static_assert(kAllowPopUpsChoices.size() == kLastPopupHotkeyChoices.size());
+  const HotKeyIndexes indexes{StoredWholeInRange(settings, setting::CboAllowPopups, 0, kLastIndex, 0),
+                              StoredWholeInRange(settings, setting::CboLastPopupHotKeyRead, 0, kLastIndex, 0)};
   AllowPopUpsChanged(indexes.allowPopUps, values, settings);
   LastPopupHotkeyChanged(indexes.lastPopupHotkey, values, settings);
   return indexes;

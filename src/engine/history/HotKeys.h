@@ -38,8 +38,8 @@ struct HotKeyIndexes {
   int lastPopupHotkey;
 };
 // What the main window does at load: read both list indexes (default 0: Control and F12) and run
-// the change handlers, which set both codes. Returns the indexes for the combo boxes.
-// Throws RuntimeError when a stored index is not a number.
+// the change handlers, which set both codes. Returns the indexes for the combo boxes. A stored
+// index that is no number or names no entry counts as the default.
 HotKeyIndexes RestoreHotKeys(ProgramValues& values, AppSettings& settings);
 
 // False when there is no allow key; otherwise whether the key is held.

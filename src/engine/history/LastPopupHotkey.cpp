@@ -22,9 +22,12 @@ void LastPopupHotkey::OnTick() {
     waitingForRelease_ = false;
     return;
   }
-  // A tick inside a reopen (the browser's creation, the failure's message box) passes by.
-  if (waitingForRelease_ || history_.IsReopening()) return;
+  // A tick inside a reopen (the browser's creation, the failure's message box) or inside the
+  // events run after it passes by.
+  if (inTick_ || waitingForRelease_ || history_.IsReopening()) return;
+  inTick_ = true;
   TrapAtBoundary(&errors_, kReopenErrorText, [this] { ReopenLast(); });
+  inTick_ = false;
 }
 
 void LastPopupHotkey::ReopenLast() {

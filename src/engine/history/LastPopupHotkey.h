@@ -7,6 +7,8 @@
 // another one or its message is in progress. A reopen that failed waits for the key's release, so
 // a key held down over a failing reopen shows one message instead of one per tick; with an empty
 // history nothing is tried, and an entry added while the key is held opens at the next tick.
+// The pending events that run after a reopen include the next tick: it passes by too, so a held
+// key reopens once per tick of the timer and never one level deeper per reopen.
 #include <functional>
 
 #include "engine/history/PopupHistory.h"
@@ -34,6 +36,7 @@ class LastPopupHotkey {
   ErrorReporter& errors_;
   std::function<void()> runPendingEvents_;
   bool waitingForRelease_ = false;
+  bool inTick_ = false;  // a tick of this hotkey is running (a tick inside it passes by)
 };
 
 }  // namespace dav

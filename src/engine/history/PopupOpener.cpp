@@ -20,9 +20,18 @@ bool IsWebAddress(std::wstring_view url) {
 }
 
 bool PopupOpener::OpenSite(const PopupRequest& request) {
-  if (request.browser == kInternetExplorerKind) return OpenInInternetExplorer(request);
-  if (request.browser == kNetscapeKind) return OpenThroughShell(request);
-  return false;
+  const bool internetExplorer = request.browser == kInternetExplorerKind;
+  if (!internetExplorer && request.browser != kNetscapeKind) return false;
+  // Both kinds open web addresses only: the shell would start a program or open a local file that
+  // an address names, and a browser handed post data and headers with a file or script address
+  // would run it with them.
+  if (!IsWebAddress(request.url)) {
+    prompts_.Ask(L"This pop up was not opened, because its address is not a web address "
+                 L"(http, https or ftp):\n\n" + request.url,
+                 app::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
+    return false;
+  }
+  return internetExplorer ? OpenInInternetExplorer(request) : shell_.Open(request.url);
 }
 
 bool PopupOpener::OpenRecord(const PopupRecord& record) {
@@ -86,16 +95,6 @@ bool PopupOpener::OpenInInternetExplorer(const PopupRequest& request) {
   shape([&] { browser->BringToTop(); });
   if (!windowProblem.empty()) ShowPartialOpening(request.url, windowProblem);
   return true;
-}
-
-bool PopupOpener::OpenThroughShell(const PopupRequest& request) {
-  if (!IsWebAddress(request.url)) {
-    prompts_.Ask(L"This pop up was not opened, because its address is not a web address "
-                 L"(http, https or ftp):\n\n" + request.url,
-                 app::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
-    return false;
-  }
-  return shell_.Open(request.url);
 }
 
 void PopupOpener::ShowFailure(std::wstring_view url, const RuntimeError& error) {

@@ -13,9 +13,10 @@ class PopupOpener {
  public:
   PopupOpener(InternetExplorerLauncher& internetExplorer, Shell& shell, Prompts& prompts);
 
-  // True when the pop-up was opened. A Netscape address that is not a web address (http, https,
-  // ftp) is refused with a message, because the shell would start a program or open a local file
-  // that it names. Other browser kinds: nothing.
+  // True when the pop-up was opened. An address that is not a web address (http, https, ftp) is
+  // refused with a message, for both browser kinds: the shell would start a program or open a
+  // local file that it names, and Internet Explorer would be handed the pop-up's post data and
+  // headers with it. Other browser kinds: nothing.
   // Internet Explorer: a browser that cannot be created, navigated or shown is reported and
   // nothing opens (a browser left hidden is ended). Size, position, bars and bringing the window
   // to the top only shape the window: when the browser refuses one of them the pop-up still opens
@@ -29,7 +30,6 @@ class PopupOpener {
 
  private:
   bool OpenInInternetExplorer(const PopupRequest& request);
-  bool OpenThroughShell(const PopupRequest& request);
   void ShowFailure(std::wstring_view url, const RuntimeError& error);
   void ShowPartialOpening(std::wstring_view url, std::wstring_view problem);
 

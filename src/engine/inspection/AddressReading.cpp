@@ -9,7 +9,6 @@ namespace dav {
 
 namespace {
 constexpr std::uint32_t kLongestWaitInWholeSeconds = 12;
-constexpr std::uint64_t kReadsPerMessageLoopTurn = 100;
 }  // namespace
 
 std::wstring WindowText(WindowSystem& windows, WindowHandle window_hwnd) {
@@ -44,12 +43,13 @@ std::wstring GetURLFromHandle(const AddressWait& wait, std::wstring_view targetS
     return static_cast<std::uint32_t>(wait.clock.TickCount() - start) / 1000;  // wrap-safe
   };
   std::wstring address;
-  std::uint64_t reads = 0;  // wide enough never to wrap within the wait
   wait.runMessageLoop();
   for (;;) {
     if (!address.empty() || wholeSecondsWaited() > kLongestWaitInWholeSeconds) return address;
     address = NSAddressBarURL(wait.windows, aHwnd);
-    if (++reads % kReadsPerMessageLoopTurn == 0) wait.runMessageLoop();
+    if (!address.empty()) continue;
+    if (wait.waitForMessages) wait.waitForMessages(kPauseBetweenAddressReadsMs);
+    wait.runMessageLoop();
   }
 }
 

@@ -57,7 +57,8 @@ bool cKillByHandle::NNHasNoAddressBar(WindowHandle lmainhwnd) const {
 }
 
 std::wstring cKillByHandle::GetURLFromHandle(WindowHandle aHwnd) {
-  const AddressWait wait{services_.windows, services_.clock, services_.runMessageLoop};
+  const AddressWait wait{services_.windows, services_.clock, services_.runMessageLoop,
+                         services_.waitForMessages};
   return dav::GetURLFromHandle(wait, targetString_, aHwnd);
 }
 
@@ -216,14 +217,24 @@ bool cKillByHandle::KillWindow(WindowHandle window) {
     return true;
   }
 
-  // Reading the address hides the window; a protected pop-up is put back where it was.
+  // Reading the address hides the window; every way out of here closes it or puts it back where
+  // it was: a protected pop-up, and one whose reading or protection check failed, come back.
   const std::optional<WindowRect> placeBeforeReading =
       targetString_ == kMozillaWindowClass ? services_.windows.Bounds(window) : std::nullopt;
-  std::wstring url = GetURLFromHandle(window);
-  if (services_.isProtectedAddress(url)) {
-    if (placeBeforeReading) {
-      services_.windows.ShowAtTop(window, *placeBeforeReading);
-    }
+  const auto putBack = [&] {
+    if (placeBeforeReading) services_.windows.ShowAtTop(window, *placeBeforeReading);
+  };
+  std::wstring url;
+  bool isProtected = false;
+  try {
+    url = GetURLFromHandle(window);
+    isProtected = services_.isProtectedAddress(url);
+  } catch (...) {
+    putBack();
+    throw;
+  }
+  if (isProtected) {
+    putBack();
     return false;
   }
   CloseWindow(window);

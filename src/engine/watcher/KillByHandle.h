@@ -27,6 +27,8 @@ struct WatcherServices {
   std::function<bool(std::wstring_view url)> isProtectedAddress;
   // One turn of the program's message loop: every pending message handled, then back.
   std::function<void()> runMessageLoop;
+  // A pause of up to the given milliseconds that ends when a message arrives (empty: none).
+  std::function<void(std::uint32_t milliseconds)> waitForMessages = {};
 };
 
 class cKillByHandle {
@@ -62,7 +64,8 @@ class cKillByHandle {
   bool IEHasNoAddressBar(WindowHandle lmainhwnd) const;
   bool NNHasNoAddressBar(WindowHandle lmainhwnd) const;
   // For the target "MozillaWindowClass": hides the window and waits up to about 12 seconds for
-  // its address bar to show an address. The empty text for other targets.
+  // its address bar to show an address. The empty text for other targets. The caller puts the
+  // window back or closes it.
   std::wstring GetURLFromHandle(WindowHandle aHwnd);
 
   // Sets the target and takes a fresh snapshot of its windows as the known ones; closes nothing.

@@ -2,6 +2,9 @@
 // The desktop's windows through the Windows user-interface functions.
 #include <windows.h>
 
+#include <cstddef>
+#include <map>
+
 #include "platform/WindowSystem.h"
 
 namespace dav {
@@ -28,8 +31,18 @@ class Win32WindowSystem final : public WindowSystem {
   std::wstring ControlText(WindowHandle window) override;
   bool PostClose(WindowHandle window) override;
   std::optional<WindowRect> Bounds(WindowHandle window) const override;
+  // HideAtBottom remembers where the window was until ShowAtTop puts it somewhere again.
   void HideAtBottom(WindowHandle window) override;
   void ShowAtTop(WindowHandle window, const WindowRect& bounds) override;
+
+  // Shows every window this object hid and nothing has put back since, where it was before, as
+  // far as it still exists (one whose close was asked but refused, one whose address wait the
+  // program's end cut short). For the program's end: no other program's window stays hidden.
+  void RestoreHiddenWindows();
+  std::size_t HiddenWindowCount() const { return hidden_.size(); }
+
+ private:
+  std::map<WindowHandle, WindowRect> hidden_;
 };
 
 }  // namespace dav

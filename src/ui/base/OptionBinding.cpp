@@ -1,5 +1,7 @@
 #include "ui/base/OptionBinding.h"
 
+#include "settings/StoredChoice.h"
+
 namespace dav::ui {
 
 const OptionBinding* FindOption(std::span<const OptionBinding> table, int controlId) {
@@ -32,13 +34,17 @@ void SetOptionValue(HWND dialog, const OptionBinding& option, int value) {
   }
 }
 
-int StoredOptionValue(const AppSettings& settings, const OptionBinding& option) {
-  return settings.Whole(*option.readKey);
+int StoredOptionValue(HWND dialog, const AppSettings& settings, const OptionBinding& option) {
+  int highest = BST_CHECKED;
+  if (option.kind == OptionKind::ListPosition) {
+    highest = static_cast<int>(SendDlgItemMessageW(dialog, option.controlId, CB_GETCOUNT, 0, 0)) - 1;
+  }
+  return StoredWholeInRange(settings, *option.readKey, 0, highest, option.initialState);
 }
 
 bool LoadOption(HWND dialog, const OptionBinding& option, const AppSettings& settings) {
   SetOptionValue(dialog, option, option.initialState);
-  const int stored = StoredOptionValue(settings, option);
+  const int stored = StoredOptionValue(dialog, settings, option);
   SetOptionValue(dialog, option, stored);
   return OptionValue(dialog, option) != option.initialState;
 }

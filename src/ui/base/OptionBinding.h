@@ -39,9 +39,10 @@ const OptionBinding* FindOption(std::span<const OptionBinding> table, int contro
 int OptionValue(HWND dialog, const OptionBinding& option);
 void SetOptionValue(HWND dialog, const OptionBinding& option, int value);
 
-// The value stored under the row's read key, or the key's default. Raises RuntimeError (Type
-// mismatch) for a stored text that is no number, like every settings reader.
-int StoredOptionValue(const AppSettings& settings, const OptionBinding& option);
+// The value stored under the row's read key when it is one the control can show (a check box: 0
+// or 1; a list: one of its positions); otherwise the key's default (the control's designed state
+// when the key has none). Never raises: a stored text that is no number counts as absent.
+int StoredOptionValue(HWND dialog, const AppSettings& settings, const OptionBinding& option);
 
 // The load of one option: the control starts in its designed state, then takes the stored value.
 // True when that changed the control, which is when its click handler is to run.

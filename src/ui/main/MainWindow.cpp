@@ -58,6 +58,11 @@ void PumpPendingMessages() {
   }
 }
 
+// Up to `milliseconds`, ended early by any message for this thread (also one already waiting).
+void WaitForMessages(std::uint32_t milliseconds) {
+  MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
 // A menu item's picture; the menu does not own it.
 void SetMenuPicture(HMENU menu, UINT item, BOOL byPosition, HBITMAP picture) {
   MENUITEMINFOW info{};
@@ -105,7 +110,7 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
       watch_(WatcherServices{windowSystem_, services_.settings.Store(), services_.clock, history_,
                              [this] { return IsAllowKeyDown(services_.values, services_.keys); },
                              [this](std::wstring_view url) { return protected_.IsProtectedAddress(url); },
-                             &PumpPendingMessages},
+                             &PumpPendingMessages, &WaitForMessages},
              services_.values, &windowEvents_),
       browserEvents_({m_Positioner, services_.settings, protected_, opener_, history_}) {
   window_ = CreateModeless(services_.instance, IDD_frmDavodAveduze, nullptr);
@@ -320,6 +325,9 @@ void frmDavodAveduze::Form_Unload() {
   unloaded_ = true;
   if (window_) KillTimer(window_, kPopTimerId);
   watch_.StopInstantBlocking();
+  // A pop-up hidden to read its address is not left hidden by the program's end (the end can come
+  // inside the address wait).
+  windowSystem_.RestoreHiddenWindows();
   if (tray_) tray_->Icon().RemoveIcon();
   wb1_.reset();
 }

@@ -67,6 +67,21 @@ TEST_F(HotKeysTest, RestoringReadsTheStoredIndexesWhateverTheirSpelling) {
   EXPECT_EQ(values.gLastPopupHotKey, 113);
 }
 
+TEST_F(HotKeysTest, RestoringTakesTheDefaultForAnIndexThatIsNoNumberOrNamesNoEntry) {
+  for (const wchar_t* stored : {L"yes", L"7", L"-1", L"3", L"99999999999", L"1.5x"}) {
+    store.Write(L"cboAllowPopups", stored);
+    store.Write(L"cboLastPopupHotKey", stored);
+    values.lAllowHotKey = 0;
+    values.gLastPopupHotKey = 0;
+    const auto indexes = RestoreHotKeys(values, settings);
+    EXPECT_EQ(indexes.allowPopUps, 0) << stored;
+    EXPECT_EQ(indexes.lastPopupHotkey, 0) << stored;
+    EXPECT_EQ(values.lAllowHotKey, 17) << stored;
+    EXPECT_EQ(values.gLastPopupHotKey, 123) << stored;
+    EXPECT_EQ(store.Read(L"cboAllowPopups").value_or(L""), L"0") << "the default is stored back";
+  }
+}
+
 TEST_F(HotKeysTest, AllowKeyNoneIsNeverDown) {
   AllowPopUpsChanged(2, values, settings);
   keys.down = {0, 16, 17};

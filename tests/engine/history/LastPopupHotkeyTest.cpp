@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -107,6 +108,24 @@ TEST_F(LastPopupHotkeyTest, NoReopenStartsInsideAnotherOne) {
   Ticks(1);
   EXPECT_EQ(Creations(), 1u);
   EXPECT_FALSE(history.IsReopening());
+}
+
+TEST_F(LastPopupHotkeyTest, TheEventsRunAfterAReopenStartNoTickOfTheirOwn) {
+  // After each successful reopen the pending events run, and with them the next tick: it passes
+  // by instead of reopening one level deeper.
+  keys.down.insert(kF12);
+  int depth = 0;
+  int deepest = 0;
+  LastPopupHotkey pumping{history, keys, values, errors, [&] {
+                            ++pendingEventRuns;
+                            deepest = std::max(deepest, ++depth);
+                            if (depth < 50) pumping.OnTick();
+                            --depth;
+                          }};
+  for (int i = 0; i < 3; ++i) pumping.OnTick();
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(Creations(), 3u) << "one reopen per tick of the timer";
+  EXPECT_EQ(pendingEventRuns, 3);
 }
 
 TEST_F(LastPopupHotkeyTest, AnErrorInTheReopenIsReportedAndTheNextTickWorks) {

@@ -109,6 +109,24 @@ TEST_F(PopupOpenerTest, NetscapeAddressThatIsNotAWebAddressIsRefusedWithAMessage
   EXPECT_TRUE(shell.opened.empty());
 }
 
+TEST_F(PopupOpenerTest, InternetExplorerAddressThatIsNotAWebAddressIsRefusedWithAMessage) {
+  for (const wchar_t* url : {L"file:///C:/boot.ini", L"javascript:alert(1)", L"C:\\run.hta",
+                             L"res://shdoclc.dll/x.htm", L"", L"http:example.com"}) {
+    prompts.shown.clear();
+    auto request = Popup(L"IE", url);
+    request.postData = L"a=b";
+    request.headers = L"X: y\r\n";
+    EXPECT_FALSE(opener.OpenSite(request)) << url;
+    ASSERT_EQ(prompts.shown.size(), 1u) << url;
+    EXPECT_NE(prompts.shown[0].text.find(url), std::wstring::npos);
+    EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Exclamation);
+  }
+  EXPECT_TRUE(internetExplorer.calls.empty()) << "no browser is even created";
+  for (const wchar_t* url : {L"HTTPS://secure.example/", L"ftp://files.example/"}) {
+    EXPECT_TRUE(opener.OpenSite(Popup(L"IE", url))) << url;
+  }
+}
+
 TEST_F(PopupOpenerTest, OtherBrowserKindsOpenNothing) {
   for (const wchar_t* kind : {L"", L"ie", L"nn", L"XX"}) {
     EXPECT_FALSE(opener.OpenSite(Popup(kind, L"http://x/")));

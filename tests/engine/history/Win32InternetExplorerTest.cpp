@@ -93,7 +93,9 @@ TEST_F(Win32InternetExplorerTest, OpenSiteLeavesAVisibleBrowserWindowWithoutMess
   PopupOpener opener(launcher, shell, prompts);
   PopupRequest request;
   request.browser = L"IE";
-  request.url = L"about:blank";
+  // A web address (only those are opened) that nothing answers: the browser shows its window all
+  // the same.
+  request.url = L"http://127.0.0.1:9/";
   request.height = 300;
   request.width = 400;
   request.left = 30;

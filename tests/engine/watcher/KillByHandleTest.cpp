@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "WatcherFixture.h"
 #include "settings/SettingKeys.h"
 
@@ -264,6 +266,21 @@ TEST_F(KillByHandleTest, AProtectedPopupIsNotClosedAndComesBackWhereItWas) {
   EXPECT_EQ(s.windows.Bounds(popup), (WindowRect{120, 80, 500, 400}));
   EXPECT_TRUE(s.windows.IsVisible(popup));
   EXPECT_EQ(s.windows.TopLevelOrder().front(), popup);
+}
+
+TEST_F(KillByHandleTest, APopupWhoseReadingFailsComesBackWhereItWas) {
+  s.OpenNetscape(L"Netscape 6 - home");
+  Arm(/*accelerated=*/false);
+  const WindowHandle popup = s.OpenNetscape(L"Netscape 6 - odd bar", true, true, L"");
+  s.windows.SetBounds(popup, {30, 40, 300, 200});
+  s.windows.onControlTextRead = [](WindowHandle) { throw std::length_error("basic_string::_M_create"); };
+  EXPECT_THROW(killer_->RunningLoop(), std::length_error) << "the tick's trap reports it";
+  EXPECT_EQ(s.windows.hidden, Handles{popup});
+  EXPECT_EQ(s.windows.shown, Handles{popup});
+  EXPECT_EQ(s.windows.Bounds(popup), (WindowRect{30, 40, 300, 200}));
+  EXPECT_TRUE(s.windows.IsVisible(popup));
+  EXPECT_TRUE(s.windows.posted.empty());
+  EXPECT_TRUE(s.sink.history.empty());
 }
 
 TEST_F(KillByHandleTest, APopupWhoseAddressNeverAppearsIsClosedWithAnEmptyAddressAfterTheWait) {

@@ -150,6 +150,18 @@ TEST_F(InternalBrowserEventsTest, AFailingOpeningOfAProtectedAddressIsReportedAn
   EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
+TEST_F(InternalBrowserEventsTest, AProtectedPopUpWhoseAddressIsNoWebAddressIsNotOpened) {
+  for (const wchar_t* url : {L"file:///C:/example/run.hta", L"javascript:location='http://example.com/'"}) {
+    BrowserNavigation navigation = Navigation(url);
+    navigation.postData = L"q=1";
+    navigation.headers = L"X-A: b\r\n";
+    EXPECT_TRUE(Navigate(navigation)) << url;
+  }
+  EXPECT_TRUE(internetExplorer.calls.empty());
+  EXPECT_EQ(prompts.shown.size(), 2u) << "each refusal is shown, as when reopening from the history";
+  EXPECT_TRUE(history.Entries().empty());
+}
+
 TEST_F(InternalBrowserEventsTest, WithToolbarsAddedEveryEntryHasAllBarsAndTheirHeight) {
   store.Write(L"chkShowToolbars", L"1");
   RequestWindow(0, 0, 400, 300, false, false, false);
