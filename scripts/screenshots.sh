@@ -9,7 +9,8 @@
 #   name | caption of the window | how to open it | how to close it
 # "how" is: - | command ID (WM_COMMAND to the main window) | click ID (a button inside the main
 # window) | enter ID TEXT (click ID, type TEXT into the input box that opens, OK) | close (the main
-# window's close box) | cancel (IDCANCEL to the captured window) |
+# window's close box) | cancel (IDCANCEL to the captured window) | dpi N ID (command ID, then the
+# main window moved to a monitor of N DPI) | dpi back (moved back) |
 # popup (a blocked Netscape pop-up; switches Netscape blocking on, so it comes last).
 # A caption in double quotes keeps its blanks.
 # IDs are those of src/ui/ControlIds.h.
@@ -32,6 +33,8 @@ debug               | Debug Info                       | enter 1202 probe! | can
 alerts              | Alert Settings                   | click 1327   | cancel
 advanced-settings   | Advanced Settings                | click 1326   | cancel
 ad-filter           | " Ad/Image Removal - Internet Explorer Only" | click 1325 | cancel
+main-settings-at-144 | Tarnbeck Dav Od Aveduze         | dpi 144 104  | dpi back
+main-history-at-144 | Tarnbeck Dav Od Aveduze          | dpi 144 102  | dpi back
 alert-window        | Pop Up Blocked                   | popup        | -
 LIST
 

@@ -12,6 +12,9 @@
 //   enter ID TEXT        click ID, then TEXT typed into the input box that opens, and OK
 //   tab N                the main window's tab N selected (through its menu commands)
 //   close                the main window's close box
+//   dpi N ID             WM_COMMAND ID to the main window, then the main window moved to a monitor of
+//                        N DPI (its size scaled, then WM_DPICHANGED, as Windows does it)
+//   dpi back             the main window moved back to the DPI and place it had before
 //   cancel               IDCANCEL to the captured window
 //   popup                (open) Netscape blocking switched on in the main window, then a window of
 //                        class "MozillaWindowClass" opened here: the program blocks it and flashes
@@ -141,6 +144,18 @@ void EnterText(HWND main, const std::wstring& text) {
   PostMessageW(GetParent(search.edit), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
+// The main window's DPI and place before "dpi N ID", for "dpi back".
+UINT dpiBefore = 0;
+RECT placeBefore{};
+
+// WM_DPICHANGED as Windows sends it, but with the window already in its new rectangle: a
+// rectangle cannot be handed to another process's window procedure.
+void MoveToDpi(HWND main, UINT dpi, const RECT& place) {
+  SetWindowPos(main, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+}
+
 void Act(const std::wstring& how, HWND main, HWND captured) {
   std::wstringstream stream(how);
   std::wstring verb;
@@ -155,6 +170,22 @@ void Act(const std::wstring& how, HWND main, HWND captured) {
     PostMessageW(main, WM_COMMAND, MAKEWPARAM(number, 0), 0);
   } else if (verb == L"click") {
     if (HWND control = FindControl(main, number)) PostMessageW(control, BM_CLICK, 0, 0);
+  } else if (verb == L"dpi") {
+    if (number > 0) {
+      int command = 0;
+      stream >> command;
+      if (command) SendMessageW(main, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+      const HDC screen = GetDC(nullptr);
+      dpiBefore = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+      ReleaseDC(nullptr, screen);
+      GetWindowRect(main, &placeBefore);
+      RECT place = placeBefore;
+      place.right = place.left + MulDiv(placeBefore.right - placeBefore.left, number, static_cast<int>(dpiBefore));
+      place.bottom = place.top + MulDiv(placeBefore.bottom - placeBefore.top, number, static_cast<int>(dpiBefore));
+      MoveToDpi(main, static_cast<UINT>(number), place);
+    } else if (dpiBefore) {
+      MoveToDpi(main, dpiBefore, placeBefore);
+    }
   } else if (verb == L"close") {
     PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (verb == L"cancel" && captured) {

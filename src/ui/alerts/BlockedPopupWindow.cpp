@@ -9,7 +9,6 @@ namespace dav {
 
 namespace {
 
-constexpr int kDesignIconSize = 32;
 constexpr int kDesignMargin = 4;
 
 // The work area of the monitor that holds the taskbar (the primary one when there is none).
@@ -54,7 +53,7 @@ bool frmBlockedPopup::OnInitDialog() {
 }
 
 void frmBlockedPopup::FitToPicture() {
-  iconSize_ = ui::ScaleFor(Handle(), kDesignIconSize);
+  iconSize_ = ui::LargeIconSizeFor(Handle());
   const int margin = ui::ScaleFor(Handle(), kDesignMargin);
   RECT frame{0, 0, iconSize_ + 2 * margin, iconSize_ + 2 * margin};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE,
@@ -63,6 +62,12 @@ void frmBlockedPopup::FitToPicture() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(Item(IDC_picIcon), nullptr, 0, 0, iconSize_ + 2 * margin, iconSize_ + 2 * margin,
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// On a monitor of another DPI the window keeps its place and fits the picture made for that DPI.
+void frmBlockedPopup::OnDpiChanged(UINT, UINT) {
+  FitToPicture();
+  if (!pictureKey_.empty()) ShowPicture(pictureKey_);
 }
 
 void frmBlockedPopup::PlaceNearCorner() {

@@ -36,6 +36,7 @@ class frmBlockedPopup final : public ui::DialogBase, public tray::AlertWindowVie
   bool OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
   std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDpiChanged(UINT oldDpi, UINT newDpi) override;
 
  private:
   void FitToPicture();

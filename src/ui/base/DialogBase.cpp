@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/errors/BoundaryTrap.h"
+#include "ui/base/Dpi.h"
 
 namespace dav::ui {
 
@@ -23,6 +24,7 @@ DialogBase::~DialogBase() {
     // The window outlives nothing of ours: its procedure must not reach this object again.
     SetWindowLongPtrW(window_, DWLP_USER, 0);
     ModelessDialogs::Remove(window_);
+    if (dpiLayout_) dpiLayout_->RestoreDesignFonts();
     if (!modal_) DestroyWindow(window_);
   }
 }
@@ -39,6 +41,15 @@ HWND DialogBase::CreateModeless(HINSTANCE instance, int templateId, HWND parent)
                                          &DialogBase::DialogProc, reinterpret_cast<LPARAM>(this));
   if (window && !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) ModelessDialogs::Add(window);
   return window;
+}
+
+bool DialogBase::OpenOrBringForward(HINSTANCE instance, int templateId, HWND owner) {
+  if (!IsOpen()) CreateModeless(instance, templateId, owner);
+  if (!IsOpen()) return false;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  BringWindowToTop(window_);
+  return true;
 }
 
 void DialogBase::Close(INT_PTR result) {
@@ -61,6 +72,7 @@ INT_PTR CALLBACK DialogBase::DialogProc(HWND window, UINT message, WPARAM wParam
     ModelessDialogs::Remove(window);
     SetWindowLongPtrW(window, DWLP_USER, 0);
     self->window_ = nullptr;
+    self->dpiLayout_.reset();
     TrapAtBoundary(self->errors_, self->name_, [&] { self->OnDestroyed(); });
     return FALSE;
   }
@@ -70,7 +82,29 @@ INT_PTR CALLBACK DialogBase::DialogProc(HWND window, UINT message, WPARAM wParam
 INT_PTR DialogBase::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      if (!(GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD)) PrepareForDpiChanges(window_);
       return TrapAtBoundary<INT_PTR>(errors_, name_, TRUE, [&] { return OnInitDialog() ? TRUE : FALSE; });
+    case WM_DPICHANGED:
+      if (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD) return FALSE;
+      return TrapAtBoundary<INT_PTR>(errors_, name_, TRUE, [&]() -> INT_PTR {
+        if (!dpiLayout_) dpiLayout_ = std::make_unique<DpiLayout>(window_);
+        const UINT oldDpi = dpiLayout_->Apply(wParam, lParam);
+        if (oldDpi != dpiLayout_->Dpi()) OnDpiChanged(oldDpi, dpiLayout_->Dpi());
+        return TRUE;
+      });
+    case WM_GETFONT:
+      // After a DPI change: the dialog font made for the new DPI.
+      if (const HFONT moved = MovedDialogFont(window_)) {
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(moved));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DESTROY:
+      // The dialog manager deletes the fonts it made: they go back before it does.
+      if (dpiLayout_) dpiLayout_->RestoreDesignFonts();
+      return TrapAtBoundary<INT_PTR>(errors_, name_, FALSE, [&]() -> INT_PTR {
+        return OnMessage(message, wParam, lParam).value_or(FALSE);
+      });
     case WM_COMMAND:
       return TrapAtBoundary<INT_PTR>(errors_, name_, TRUE, [&]() -> INT_PTR {
         return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) ? TRUE : FALSE;

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 #include "platform/errors/ErrorReporter.h"
 
 namespace dav::ui {
+
+class DpiLayout;
 
 class DialogBase {
  public:
@@ -42,6 +45,9 @@ class DialogBase {
   // owned by `parent`. Returns its window, null on failure. A top-level modeless dialog takes part
   // in the message loop's keyboard handling until it is destroyed.
   HWND CreateModeless(HINSTANCE instance, int templateId, HWND parent);
+  // A top-level modeless dialog owned by `owner`: created when it is not open, then shown and
+  // brought forward (a second call shows the same window). False when it could not be created.
+  bool OpenOrBringForward(HINSTANCE instance, int templateId, HWND owner);
 
   HWND Handle() const { return window_; }
   HWND Item(int id) const { return GetDlgItem(window_, id); }
@@ -65,6 +71,10 @@ class DialogBase {
   }
   // The dialog window has gone (WM_NCDESTROY); Handle() is null from here on.
   virtual void OnDestroyed() {}
+  // A top-level dialog was moved to another DPI: the window, its controls and the dialog font
+  // have followed already (ui/base/Dpi.h); the dialog rebuilds what it sized itself (pictures,
+  // image lists, fonts of its own) for DpiOf(Handle()).
+  virtual void OnDpiChanged(UINT oldDpi, UINT newDpi) {}
 
   bool IsModal() const { return modal_; }
 
@@ -74,6 +84,7 @@ class DialogBase {
 
   ErrorReporter* errors_;
   std::wstring name_;
+  std::unique_ptr<DpiLayout> dpiLayout_;  // from the first DPI change on
   HWND window_ = nullptr;
   bool modal_ = false;
 };

@@ -35,15 +35,32 @@ frmAbout::frmAbout(HINSTANCE instance, HWND mainWindow, AppSettings& settings, S
     : DialogBase(errors, L"frmAbout"), instance_(instance), mainWindow_(mainWindow), settings_(settings), shell_(shell) {}
 
 frmAbout::~frmAbout() {
-  if (linkFont_) DeleteObject(linkFont_);
+  if (IsOpen()) DestroyWindow(Handle());
+  FreeLinkFont();
 }
 
+void frmAbout::FreeLinkFont() {
+  if (linkFont_) DeleteObject(linkFont_);
+  linkFont_ = nullptr;
+}
+
+// The link underlined, in the dialog's font.
+void frmAbout::SetLinkFont() {
+  const HWND link = Item(IDC_lblLink);
+  LOGFONTW font{};
+  if (!GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof font, &font)) return;
+  font.lfUnderline = TRUE;
+  const HFONT previous = linkFont_;
+  linkFont_ = CreateFontIndirectW(&font);
+  SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_), TRUE);
+  if (previous) DeleteObject(previous);
+}
+
+// The label is gone with the dialog, and the link's font with it: every opening makes its own.
+void frmAbout::OnDestroyed() { FreeLinkFont(); }
+
 void frmAbout::Show() {
-  if (!IsOpen()) CreateModeless(instance_, IDD_frmAbout, mainWindow_);
-  if (!IsOpen()) return;
-  ShowWindow(Handle(), SW_SHOWNORMAL);
-  SetForegroundWindow(Handle());
-  BringWindowToTop(Handle());
+  OpenOrBringForward(instance_, IDD_frmAbout, mainWindow_);
 }
 
 std::wstring frmAbout::LinkAddress() const { return L"http://" + settings_.Text(setting::MakerHost); }
@@ -53,13 +70,7 @@ bool frmAbout::OnInitDialog() {
   SetDlgItemTextW(Handle(), IDC_lblDescription, std::wstring(app::kTitle).c_str());
   SetWindowTextW(Handle(), (L"About " + std::wstring(app::kTitle)).c_str());
   SetDlgItemTextW(Handle(), IDC_lblLink, settings_.Text(setting::MakerHost).c_str());
-  // The link underlined, in the dialog's font.
-  LOGFONTW font{};
-  if (GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)), sizeof font, &font)) {
-    font.lfUnderline = TRUE;
-    linkFont_ = CreateFontIndirectW(&font);
-    SendDlgItemMessageW(Handle(), IDC_lblLink, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_), FALSE);
-  }
+  SetLinkFont();
   return true;
 }
 

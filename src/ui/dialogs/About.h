@@ -28,8 +28,13 @@ class frmAbout final : public DialogBase {
   bool OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
   std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDestroyed() override;
+  void OnDpiChanged(UINT oldDpi, UINT newDpi) override { SetLinkFont(); }
 
  private:
+  void SetLinkFont();
+  void FreeLinkFont();
+
   HINSTANCE instance_;
   HWND mainWindow_;
   AppSettings& settings_;

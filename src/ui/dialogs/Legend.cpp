@@ -1,6 +1,7 @@
 #include "ui/dialogs/Legend.h"
 
 #include "ui/ControlIds.h"
+#include "ui/base/Dpi.h"
 #include "ui/tray/TrayImageKeys.h"
 
 namespace dav::ui {
@@ -25,16 +26,12 @@ frmLegend::frmLegend(HINSTANCE instance, HWND mainWindow, tray::TrayImageList& i
     : DialogBase(errors, L"frmLegend"), instance_(instance), mainWindow_(mainWindow), images_(images) {}
 
 void frmLegend::Show() {
-  if (!IsOpen()) CreateModeless(instance_, IDD_frmLegend, mainWindow_);
-  if (!IsOpen()) return;
-  ShowWindow(Handle(), SW_SHOWNORMAL);
-  SetForegroundWindow(Handle());
-  BringWindowToTop(Handle());
+  OpenOrBringForward(instance_, IDD_frmLegend, mainWindow_);
 }
 
 HICON frmLegend::PictureOf(int controlId) const {
   for (const auto& picture : kPictures) {
-    if (picture.id == controlId) return images_.Icon(picture.key, tray::TrayImageList::LargeIconSize());
+    if (picture.id == controlId) return images_.Icon(picture.key, LargeIconSizeFor(Handle()));
   }
   return nullptr;
 }
@@ -69,7 +66,7 @@ std::optional<INT_PTR> frmLegend::OnMessage(UINT message, WPARAM wParam, LPARAM 
 // A legend entry's picture, centred in its control.
 void frmLegend::DrawPicture(const DRAWITEMSTRUCT& item) const {
   FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  const int size = tray::TrayImageList::LargeIconSize();
+  const int size = LargeIconSizeFor(Handle());
   const int left = (item.rcItem.left + item.rcItem.right - size) / 2;
   const int top = (item.rcItem.top + item.rcItem.bottom - size) / 2;
   DrawIconEx(item.hDC, left, top, PictureOf(static_cast<int>(item.CtlID)), size, size, 0, nullptr, DI_NORMAL);
@@ -81,7 +78,7 @@ void frmLegend::DrawNotificationArea(const DRAWITEMSTRUCT& item) const {
   RECT area = item.rcItem;
   FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(item.hDC, &area, BDR_SUNKENOUTER, BF_RECT);
-  const int size = tray::TrayImageList::SmallIconSize();
+  const int size = SmallIconSizeFor(Handle());
   const int top = area.top + (area.bottom - area.top - size) / 2;
   const HICON current = MainWindowIcon(mainWindow_, ICON_SMALL);
   if (current) DrawIconEx(item.hDC, area.left + size / 2, top, current, size, size, 0, nullptr, DI_NORMAL);

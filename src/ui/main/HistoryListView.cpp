@@ -28,7 +28,7 @@ void SetSubItem(HWND list, int item, int subItem, const std::wstring& text) {
 
 HIMAGELIST BrowserPictures(HWND list) {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(list, GWLP_HINSTANCE));
-  const int size = ui::ScaleFor(list, 16);
+  const int size = ui::SmallIconSizeFor(list);
   HIMAGELIST pictures = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 2, 0);
   for (int id : {IDI_TRAY_SCOPEON, IDI_TRAY_POPUP}) {
     const HICON icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
@@ -46,8 +46,7 @@ HistoryListView::HistoryListView(HWND page, const PopupHistory& history)
       counter_(GetDlgItem(page, IDC_lblPopUpsKilled)),
       clear_(GetDlgItem(page, IDC_cmdClear)) {
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  pictures_ = BrowserPictures(list_);
-  SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures_));
+  RebuildPictures();
   const int width = ui::ScaleFor(list_, kColumnWidth);
   for (int column = 0; column < static_cast<int>(kColumnHeadings.size()); ++column) {
     LVCOLUMNW heading{};
@@ -65,6 +64,13 @@ HistoryListView::HistoryListView(HWND page, const PopupHistory& history)
 HistoryListView::~HistoryListView() {
   if (IsWindow(list_)) SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
   if (pictures_) ImageList_Destroy(pictures_);
+}
+
+void HistoryListView::RebuildPictures() {
+  const HIMAGELIST previous = pictures_;
+  pictures_ = BrowserPictures(list_);
+  SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures_));
+  if (previous) ImageList_Destroy(previous);
 }
 
 void HistoryListView::FitFirstColumn() {

@@ -25,6 +25,8 @@ class HistoryListView final : public HistoryObserver {
   void CommandsEnabled(bool bEnable) override;
   void CounterCaptionChanged(std::wstring_view caption) override;
 
+  // The rows' pictures at the list's DPI (after the load and after a DPI change).
+  void RebuildPictures();
   // The first column as wide as the list's visible area, so that the other columns lie beyond it
   // (after the load and after a DPI change).
   void FitFirstColumn();

@@ -150,6 +150,9 @@ frmDavodAveduze::~frmDavodAveduze() {
   Form_Unload();
   legend_.reset();
   about_.reset();
+  alertSettings_.reset();
+  advancedSettings_.reset();
+  adFilter_.reset();
   // The window and its pages go before the objects their procedures reach.
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
   for (HBITMAP picture : menuPictures_) DeleteObject(picture);
@@ -158,7 +161,6 @@ frmDavodAveduze::~frmDavodAveduze() {
 // ---- Building the window -------------------------------------------------------------------
 
 bool frmDavodAveduze::OnInitDialog() {
-  dpi_ = ui::DpiOf(Handle());
   CreatePages();
   return false;
 }
@@ -221,11 +223,25 @@ void frmDavodAveduze::SelectTab(MainTab tab) {
   }
 }
 
+// The pages in the tabs, the history's pictures and the menu pictures follow the window to a
+// monitor of another DPI; the controls and the dialog font have followed already.
+void frmDavodAveduze::OnDpiChanged(UINT, UINT) {
+  PlacePages();
+  if (historyView_) historyView_->RebuildPictures();
+  SetMenuPictures();
+  DrawMenuBar(window_);
+}
+
+// The menu bar's pictures at the window's DPI; those of another DPI are deleted once replaced.
 void frmDavodAveduze::SetMenuPictures() {
   const HMENU bar = GetMenu(window_);
   if (!bar) return;
+  std::vector<HBITMAP> previous;
+  previous.swap(menuPictures_);
+  armedPicture_ = nullptr;  // the blocking switch's two pictures are made again when the menu opens
+  unarmedPicture_ = nullptr;
   auto& images = tray_->Images();
-  const int size = tray::TrayImageList::SmallIconSize();
+  const int size = ui::SmallIconSizeFor(window_);
   auto setPicture = [&](HMENU menu, UINT item, BOOL byPosition, std::wstring_view key) {
     const HBITMAP picture = images.MenuBitmap(key, size);
     if (!picture) return;
@@ -238,6 +254,7 @@ void frmDavodAveduze::SetMenuPictures() {
     }
   }
   setPicture(bar, 1, TRUE, tray::keys::Help);  // the "Help" menu itself
+  for (HBITMAP picture : previous) DeleteObject(picture);
 }
 
 // The main menu as it opens now: the blocking switch's picture and "Open Last Pop Up" enabled
@@ -250,7 +267,7 @@ void frmDavodAveduze::UpdateMainMenu(HMENU menu) {
   HBITMAP& picture = armed ? armedPicture_ : unarmedPicture_;
   if (!picture) {
     picture = tray_->Images().MenuBitmap(armed ? tray::keys::Check : tray::keys::Minus,
-                                         tray::TrayImageList::SmallIconSize());
+                                         ui::SmallIconSizeFor(window_));
     if (!picture) return;
     menuPictures_.push_back(picture);
   }
@@ -323,6 +340,7 @@ void frmDavodAveduze::SetBlocking(bool armed) {
 void frmDavodAveduze::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  CloseOwnedDialogs();
   if (window_) KillTimer(window_, kPopTimerId);
   watch_.StopInstantBlocking();
   // A pop-up hidden to read its address is not left hidden by the program's end (the end can come
@@ -430,10 +448,6 @@ std::optional<INT_PTR> frmDavodAveduze::OnMessage(UINT message, WPARAM wParam, L
     case WM_INITMENUPOPUP:
       UpdateMainMenu(reinterpret_cast<HMENU>(wParam));
       return std::nullopt;
-    case WM_DPICHANGED:
-      dpi_ = ui::ApplyDpiChange(window_, dpi_, wParam, lParam);
-      PlacePages();
-      return TRUE;
     case WM_QUERYENDSESSION:
       SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
       return TRUE;
@@ -554,29 +568,40 @@ void frmDavodAveduze::mnuOnlineSupport_Click() {
   services_.shell.Open(L"http://" + services_.settings.Text(setting::MakerHost) + std::wstring(kSupportPath));
 }
 
-// The settings dialogs of the "General" frame, each modal over this window.
+// The settings dialogs of the "General" frame: modeless, owned by this window, each made on first
+// use and opened again from the same object.
 void frmDavodAveduze::OnGeneralButton(int controlId) {
   switch (controlId) {
-    case IDC_cmdAlerts: {
-      ui::frmAlerts dialog({services_.settings, services_.values, [this] { sound_.PlayBlockedSound(); },
-                            [](const std::wstring& path) { return GetShortPath(path); }},
-                           &services_.errors);
-      dialog.Show(services_.instance, window_);
+    case IDC_cmdAlerts:
+      if (!alertSettings_) {
+        alertSettings_ = std::make_unique<ui::frmAlerts>(
+            ui::AlertSettingsServices{services_.settings, services_.values, [this] { sound_.PlayBlockedSound(); },
+                                      [](const std::wstring& path) { return GetShortPath(path); }},
+            &services_.errors);
+      }
+      alertSettings_->Show(services_.instance, window_);
       break;
-    }
-    case IDC_cmdAdvanced: {
-      ui::frmAdvancedSettings dialog(services_.settings, [this] { return watch_.NetscapeKiller(); },
-                                     &services_.errors);
-      dialog.Show(services_.instance, window_);
+    case IDC_cmdAdvanced:
+      if (!advancedSettings_) {
+        advancedSettings_ = std::make_unique<ui::frmAdvancedSettings>(
+            services_.settings, [this] { return watch_.NetscapeKiller(); }, &services_.errors);
+      }
+      advancedSettings_->Show(services_.instance, window_);
       break;
-    }
-    case IDC_cmdBannerBlocking: {
-      ui::frmBannerBlocking dialog(services_.settings, &services_.errors);
-      dialog.Show(services_.instance, window_);
+    case IDC_cmdBannerBlocking:
+      if (!adFilter_) adFilter_ = std::make_unique<ui::frmBannerBlocking>(services_.settings, &services_.errors);
+      adFilter_->Show(services_.instance, window_);
       break;
-    }
     default:
       break;
+  }
+}
+
+void frmDavodAveduze::CloseOwnedDialogs() {
+  ui::DialogBase* const dialogs[] = {legend_.get(), about_.get(), alertSettings_.get(), advancedSettings_.get(),
+                                     adFilter_.get()};
+  for (ui::DialogBase* dialog : dialogs) {
+    if (dialog && dialog->IsOpen()) dialog->Close();
   }
 }
 

@@ -41,6 +41,12 @@
 #include "ui/dialogs/Legend.h"
 #include "ui/main/HistoryListView.h"
 
+namespace dav::ui {
+class frmAlerts;
+class frmAdvancedSettings;
+class frmBannerBlocking;
+}  // namespace dav::ui
+
 namespace dav {
 
 struct MainWindowServices {
@@ -115,7 +121,8 @@ class frmDavodAveduze final : private ui::DialogBase {
   // loaded and after it has unloaded.
   IWebBrowser2* WB1() const { return wb1_ ? wb1_->Browser() : nullptr; }
 
-  // Called when the window goes away for good (program end, Windows session end).
+  // Called when the window goes away for good (program end, Windows session end): the dialogs it
+  // owns close first, each as its own close would.
   void Form_Unload();
 
   // The menu commands that show the window on a tab (mnuShowDavOdAveduze_Click and its siblings).
@@ -143,6 +150,7 @@ class frmDavodAveduze final : private ui::DialogBase {
   bool OnCommand(int id, int code, HWND control) override;
   bool OnNotify(const NMHDR& header, LRESULT& result) override;
   std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDpiChanged(UINT oldDpi, UINT newDpi) override;
 
   // The pages' controls report here.
   bool OnPageCommand(int id, int code, HWND control);
@@ -169,8 +177,11 @@ class frmDavodAveduze final : private ui::DialogBase {
   void OpenHighlightedPopup();
   void mnuHelpContents_Click();
   void mnuOnlineSupport_Click();
-  // The buttons of the "General" frame: "&Pop Up Alerts", "&Netscape", "Ad / Web &Bug Filter".
+  // The buttons of the "General" frame: "&Pop Up Alerts", "&Netscape", "Ad / Web &Bug Filter", each
+  // opening its dialog modeless (or bringing the open one forward).
   void OnGeneralButton(int controlId);
+  // Closes every dialog this window owns that is open.
+  void CloseOwnedDialogs();
   // "probe!" typed as a protected site: the diagnostics dialog.
   void ShowDiagnostics();
 
@@ -181,11 +192,13 @@ class frmDavodAveduze final : private ui::DialogBase {
   std::vector<HBITMAP> menuPictures_;  // owned; deleted with the window
   HBITMAP armedPicture_ = nullptr;     // "Block Pop Ups" while armed ("Check")
   HBITMAP unarmedPicture_ = nullptr;   // and while not ("Minus")
-  UINT dpi_ = 96;
   bool loaded_ = false;
   bool gUnloadConfirmed = false;
   std::unique_ptr<ui::frmLegend> legend_;
   std::unique_ptr<ui::frmAbout> about_;
+  std::unique_ptr<ui::frmAlerts> alertSettings_;
+  std::unique_ptr<ui::frmAdvancedSettings> advancedSettings_;
+  std::unique_ptr<ui::frmBannerBlocking> adFilter_;
 
   Win32WindowSystem windowSystem_;
   Win32ListFileStorage listFiles_;

@@ -8,7 +8,9 @@ frmAdvancedSettings::frmAdvancedSettings(AppSettings& settings, AdvancedSettings
                                          ErrorReporter* errors)
     : DialogBase(errors, L"frmAdvancedSettings"), form_(settings, std::move(watcher)) {}
 
-void frmAdvancedSettings::Show(HINSTANCE instance, HWND owner) { RunModal(instance, IDD_frmAdvancedSettings, owner); }
+void frmAdvancedSettings::Show(HINSTANCE instance, HWND owner) {
+  OpenOrBringForward(instance, IDD_frmAdvancedSettings, owner);
+}
 
 bool frmAdvancedSettings::OnInitDialog() {
   // Both boxes are checked as designed; a stored state that differs runs the box's click.

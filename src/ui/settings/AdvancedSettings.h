@@ -1,7 +1,7 @@
 #pragma once
 // frmAdvancedSettings, "Advanced Settings": the Netscape watcher's "Accelerated Killing" and
-// "Don't Close First Browser". Modal over the main window; a click is stored and reaches the
-// running watcher at once, so "&Done", Escape and the close box all just close it.
+// "Don't Close First Browser". Modeless, owned by the main window; a click is stored and reaches
+// the running watcher at once, so "&Done", Escape and the close box all just close it.
 #include <windows.h>
 
 #include "engine/watcher/AdvancedSettingsForm.h"
@@ -13,7 +13,7 @@ class frmAdvancedSettings final : public DialogBase {
  public:
   frmAdvancedSettings(AppSettings& settings, AdvancedSettingsForm::CurrentWatcher watcher, ErrorReporter* errors);
 
-  // Modal over `owner`; returns when the user has closed it.
+  // Opens it owned by `owner`, or brings the open one forward; returns at once.
   void Show(HINSTANCE instance, HWND owner);
 
  protected:

@@ -32,9 +32,10 @@ frmAlerts::frmAlerts(AlertSettingsServices services, ErrorReporter* errors)
       services_(std::move(services)),
       form_(services_.settings, services_.values, services_.shortPath, &IsExistingFile) {}
 
-void frmAlerts::Show(HINSTANCE instance, HWND owner) { RunModal(instance, IDD_frmAlerts, owner); }
+void frmAlerts::Show(HINSTANCE instance, HWND owner) { OpenOrBringForward(instance, IDD_frmAlerts, owner); }
 
 bool frmAlerts::OnInitDialog() {
+  cdl1FileName_.clear();  // the open-file dialog starts afresh with every opening
   // 1. The stored choice selected and its click run, which stores it.
   const SoundChoice choice = form_.StoredSoundChoice();
   CheckRadioButton(Handle(), IDC_OptSound0, IDC_OptSound2, OptSoundId(choice));

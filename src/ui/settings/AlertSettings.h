@@ -1,7 +1,8 @@
 #pragma once
 // frmAlerts, "Alert Settings": the sound played when a pop-up is blocked (none, a speaker beep or
-// a wave file chosen with "&Browse") and whether the alert window flashes. Modal over the main
-// window; every change is stored at once, so "&Done", Escape and the close box all just close it.
+// a wave file chosen with "&Browse") and whether the alert window flashes. Modeless, owned by the
+// main window; every change is stored at once, so "&Done", Escape and the close box all just close
+// it.
 #include <windows.h>
 
 #include <functional>
@@ -26,7 +27,7 @@ class frmAlerts final : public DialogBase {
 
   frmAlerts(AlertSettingsServices services, ErrorReporter* errors);
 
-  // Modal over `owner`; returns when the user has closed it.
+  // Opens it owned by `owner`, or brings the open one forward; returns at once.
   void Show(HINSTANCE instance, HWND owner);
 
  protected:

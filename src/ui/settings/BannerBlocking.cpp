@@ -64,25 +64,36 @@ frmBannerBlocking::frmBannerBlocking(AppSettings& settings, ErrorReporter* error
     : DialogBase(errors, L"frmBannerBlocking"), form_(settings) {}
 
 frmBannerBlocking::~frmBannerBlocking() {
-  for (HICON picture : pictures_) {
-    if (picture) DestroyIcon(picture);
-  }
+  if (IsOpen()) DestroyWindow(Handle());
+  FreePictures();
 }
 
 void frmBannerBlocking::Show(HINSTANCE instance, HWND owner) {
-  SetPictures(instance);
-  RunModal(instance, IDD_frmBannerBlocking, owner);
+  OpenOrBringForward(instance, IDD_frmBannerBlocking, owner);
 }
 
-void frmBannerBlocking::SetPictures(HINSTANCE instance) {
+// The two pictures at the dialog's scale; the controls show them, the dialog owns them.
+void frmBannerBlocking::SetPictures() {
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Handle(), GWLP_HINSTANCE));
   const int ids[] = {IDI_TRAY_BANCIRCLE, IDI_WebBug};
-  const int size = Scale(kDesignPictureSize, DpiOf(nullptr));
+  const int pictureControls[] = {IDC_imgRemoveRules, IDC_imgWebBug};
+  const int size = ScaleFor(Handle(), kDesignPictureSize);
   for (int i = 0; i < 2; ++i) {
-    if (!pictures_[i]) {
-      pictures_[i] = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ids[i]), IMAGE_ICON, size, size, 0));
-    }
+    const HICON previous = pictures_[i];
+    pictures_[i] = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ids[i]), IMAGE_ICON, size, size, 0));
+    SendDlgItemMessageW(Handle(), pictureControls[i], STM_SETICON, reinterpret_cast<WPARAM>(pictures_[i]), 0);
+    if (previous) DestroyIcon(previous);
   }
 }
+
+void frmBannerBlocking::FreePictures() {
+  for (HICON& picture : pictures_) {
+    if (picture) DestroyIcon(picture);
+    picture = nullptr;
+  }
+}
+
+void frmBannerBlocking::OnDestroyed() { FreePictures(); }
 
 bool frmBannerBlocking::OnInitDialog() {
   const HWND list = Item(IDC_cboAdTypesToBlock);
@@ -91,8 +102,7 @@ bool frmBannerBlocking::OnInitDialog() {
   }
   // The list chooses only from its entries: its text field takes no typing.
   if (const HWND field = FindWindowExW(list, nullptr, L"Edit", nullptr)) SendMessageW(field, EM_SETREADONLY, TRUE, 0);
-  SendDlgItemMessageW(Handle(), IDC_imgRemoveRules, STM_SETICON, reinterpret_cast<WPARAM>(pictures_[0]), 0);
-  SendDlgItemMessageW(Handle(), IDC_imgWebBug, STM_SETICON, reinterpret_cast<WPARAM>(pictures_[1]), 0);
+  SetPictures();
 
   ShowDesignedStates();
   ShowView(form_.Load(DesignedAdFilterView()));

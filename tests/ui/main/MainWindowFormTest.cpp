@@ -1,7 +1,8 @@
 // The main window's face, driven by control identifier in this test's process: the options as the
 // load leaves them and as a click stores them, the start-with-Windows entry, the hide and shutdown
-// questions, the history commands, the protected list, the tabs and the legend and about boxes.
-// Modal questions are answered from a thread timer that runs inside their message loop.
+// questions, the history commands, the protected list, the tabs, the legend and about boxes and the
+// settings dialogs of the "General" frame. Modal questions are answered from a thread timer that
+// runs inside their message loop.
 #include "ui/main/MainWindow.h"
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <ole2.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,8 +122,12 @@ class MainWindowFormTest : public ::testing::Test {
   }
 
   void Load() {
+    // UnloadAll unloads the main window, as the program's does before it ends the process.
     MainWindowServices services{GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_,
-                                errors_, {}, {}, [this] { ++unloadAllCalls_; }, {},
+                                errors_, {}, {}, [this] {
+                                  ++unloadAllCalls_;
+                                  window_->Form_Unload();
+                                }, {},
                                 [this](bool on) { helperEnabled_.push_back(on); }, {}};
     window_ = std::make_unique<frmDavodAveduze>(std::move(services));
     window_->Form_Load();
@@ -530,6 +536,117 @@ TEST_F(MainWindowFormTest, LegendAndAboutOpenOnceEachAndShowWhatTheyExplain) {
   EXPECT_TRUE(WindowsCaptioned(L"Icon Legend").empty());
   Command(IDM_mnuIconLegend);
   EXPECT_EQ(WindowsCaptioned(L"Icon Legend").size(), 1u) << "closed, it opens again";
+}
+
+// ---- The settings dialogs of the "General" frame --------------------------------------------
+
+constexpr struct {
+  int button;
+  const wchar_t* caption;
+} kSettingsDialogs[] = {{IDC_cmdAlerts, L"Alert Settings"},
+                        {IDC_cmdAdvanced, L"Advanced Settings"},
+                        {IDC_cmdBannerBlocking, L" Ad/Image Removal - Internet Explorer Only"}};
+
+// A dialog that runs its own modal loop inside the button's click is closed from there by a thread
+// timer, so that such a click returns (and the test fails instead of hanging).
+struct ModalWatch {
+  std::wstring caption;
+  HWND main = nullptr;
+  bool closedInsideClick = false;
+  bool mainEnabled = true;
+};
+ModalWatch* modalWatch = nullptr;
+
+void CALLBACK CloseIfModal(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!modalWatch) return;
+  const auto shown = WindowsCaptioned(modalWatch->caption);
+  if (shown.empty()) return;
+  KillTimer(nullptr, timer);
+  modalWatch->closedInsideClick = true;
+  modalWatch->mainEnabled = IsWindowEnabled(modalWatch->main) != FALSE;
+  PostMessageW(shown.front(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  modalWatch = nullptr;
+}
+
+class GeneralButtonsTest : public MainWindowFormTest {
+ protected:
+  // Clicks the button as a user does; false when the click returned only after its dialog had
+  // closed (a modal dialog).
+  bool ClickReturnsWithTheDialogOpen(int button, const wchar_t* caption) {
+    ModalWatch watch{caption, Main()};
+    modalWatch = &watch;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseIfModal);
+    Click(button);
+    modalWatch = nullptr;
+    if (!watch.closedInsideClick) KillTimer(nullptr, timer);
+    return !watch.closedInsideClick;
+  }
+};
+
+TEST_F(GeneralButtonsTest, EachButtonOpensItsDialogModelessOverAMainWindowThatStaysUsable) {
+  Load();
+  window_->ShowTab(MainTab::Settings);
+  for (const auto& entry : kSettingsDialogs) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(entry.caption)));
+    ASSERT_TRUE(ClickReturnsWithTheDialogOpen(entry.button, entry.caption)) << "shown modal";
+    const auto shown = WindowsCaptioned(entry.caption);
+    ASSERT_EQ(shown.size(), 1u);
+    const HWND dialog = shown.front();
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), Main());
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+
+    // The main window goes on working while the dialog is open.
+    const int toolbars = CheckState(IDC_chkShowToolbars);
+    Click(IDC_chkShowToolbars);
+    EXPECT_NE(CheckState(IDC_chkShowToolbars), toolbars);
+    EXPECT_EQ(Stored(L"chkShowToolBars"), toolbars == BST_CHECKED ? L"0" : L"1");
+    window_->ShowTab(MainTab::History);
+    EXPECT_EQ(window_->SelectedTab(), MainTab::History);
+    window_->ShowTab(MainTab::Settings);
+
+    // A second click brings the same window forward.
+    SetForegroundWindow(Main());
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(ClickReturnsWithTheDialogOpen(entry.button, entry.caption));
+    EXPECT_EQ(WindowsCaptioned(entry.caption), std::vector<HWND>{dialog});
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, std::chrono::seconds(10)));
+
+    // Its keys reach it through the program's message loop: Escape closes it.
+    SetFocus(dialog);
+    MSG escape{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0};
+    EXPECT_TRUE(ui::ModelessDialogs::TranslateDialogMessage(escape));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  }
+  EXPECT_TRUE(errors_.reports.empty());
+}
+
+TEST_F(GeneralButtonsTest, TheProgramsEndClosesTheOpenDialogsAndTheAdFilterStillStoresItsListPosition) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } ends[] = {{"Shut Down", [this] { window_->mnuClose_Click(); }},
+              {"session end", [this] { SendMessageW(Main(), WM_ENDSESSION, TRUE, 0); }}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    store_.Write(kShutDownQuestion, L"1");  // not asked
+    Load();
+    window_->ShowTab(MainTab::Settings);
+    std::vector<HWND> dialogs;
+    for (const auto& entry : kSettingsDialogs) {
+      ASSERT_TRUE(ClickReturnsWithTheDialogOpen(entry.button, entry.caption));
+      dialogs.push_back(WindowsCaptioned(entry.caption).front());
+    }
+    // "Image Ads Only" shown in the list without its click, so that only the closing stores it.
+    SendMessageW(GetDlgItem(dialogs.back(), IDC_cboAdTypesToBlock), CB_SETCURSEL, 1, 0);
+    ASSERT_EQ(Stored(L"cboAdTypesToBlock"), L"3");
+
+    end.end();
+    for (HWND dialog : dialogs) EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(Stored(L"cboAdTypesToBlock"), L"1");
+    window_.reset();
+    store_.Write(L"cboAdTypesToBlock", L"3");
+  }
+  EXPECT_EQ(unloadAllCalls_, 1);
 }
 
 }  // namespace

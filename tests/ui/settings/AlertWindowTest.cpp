@@ -202,7 +202,7 @@ TEST_F(AlertWindowTest, ItNeverTakesTheFocusFromTheWindowThatHasIt) {
   DestroyWindow(typing);
 }
 
-TEST_F(AlertWindowTest, EachGeneralButtonOpensItsDialogModallyOverTheMainWindow) {
+TEST_F(AlertWindowTest, EachGeneralButtonOpensItsDialogOwnedByTheMainWindowWhichStaysEnabled) {
   Load();
   const struct {
     int button;
@@ -216,7 +216,7 @@ TEST_F(AlertWindowTest, EachGeneralButtonOpensItsDialogModallyOverTheMainWindow)
     ASSERT_TRUE(button);
     EXPECT_TRUE(IsWindowEnabled(button));
     HWND owner = nullptr;
-    bool mainDisabled = false;
+    bool mainDisabled = true;
     std::thread user([&] {
       HWND dialog = nullptr;
       if (!WaitUntil([&] { return (dialog = FindOwnWindow(c.caption)) != nullptr; })) return;
@@ -224,10 +224,11 @@ TEST_F(AlertWindowTest, EachGeneralButtonOpensItsDialogModallyOverTheMainWindow)
       mainDisabled = !IsWindowEnabled(main);
       PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
-    SendMessageW(button, BM_CLICK, 0, 0);  // returns when the dialog has closed
+    SendMessageW(button, BM_CLICK, 0, 0);  // returns with the dialog open
     user.join();
+    EXPECT_TRUE(WaitUntil([&] { return FindOwnWindow(c.caption) == nullptr; })) << c.button;
     EXPECT_EQ(owner, main) << c.button;
-    EXPECT_TRUE(mainDisabled) << c.button;
+    EXPECT_FALSE(mainDisabled) << c.button;
     EXPECT_TRUE(IsWindowEnabled(main));
   }
   EXPECT_EQ(store_.Read(L"OptSoundIndex").value_or(L""), L"2");

@@ -1,7 +1,7 @@
 #pragma once
-// A modal dialog of this process run on a thread of its own, so that the test's thread drives it
-// through its controls as a user would: messages sent to a control are handled by the dialog's
-// thread before the call returns.
+// A dialog of this process run on a thread of its own, in a message loop of that thread, so that
+// the test's thread drives it through its controls as a user would: messages sent to a control are
+// handled by the dialog's thread before the call returns.
 #include <windows.h>
 
 #include <atomic>
@@ -9,9 +9,20 @@
 #include <string>
 #include <thread>
 
+#include "ui/base/DialogBase.h"
 #include "wine/WaitUntil.h"
 
 namespace dav::testing {
+
+// The program's message loop for one modeless dialog, until it has closed.
+inline void PumpWhileOpen(const ui::DialogBase& dialog) {
+  MSG message;
+  while (dialog.IsOpen() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (ui::ModelessDialogs::TranslateDialogMessage(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
 
 // The visible top-level window of this process with the caption, or null.
 inline HWND FindOwnWindow(const std::wstring& caption) {
@@ -53,7 +64,8 @@ inline HWND FindOwnedWindow(HWND owner) {
 
 class DialogThread {
  public:
-  // Runs `showModal` (which returns when the dialog has closed) and waits for the dialog's window.
+  // Runs `showModal` (which returns when the dialog has closed: a modal dialog's own loop, or
+  // PumpWhileOpen after a modeless one) and waits for the dialog's window.
   DialogThread(std::function<void()> showModal, std::wstring caption)
       : caption_(std::move(caption)), thread_([this, run = std::move(showModal)] {
           run();

@@ -50,6 +50,7 @@ class SettingsDialogsTest : public ::testing::Test {
                                 }},
                                &errors_);
           dialog.Show(GetModuleHandleW(nullptr), nullptr);
+          PumpWhileOpen(dialog);
         },
         L"Alert Settings");
   }
@@ -58,6 +59,7 @@ class SettingsDialogsTest : public ::testing::Test {
         [this] {
           ui::frmAdvancedSettings dialog(settings_, [] { return nullptr; }, &errors_);
           dialog.Show(GetModuleHandleW(nullptr), nullptr);
+          PumpWhileOpen(dialog);
         },
         L"Advanced Settings");
   }
@@ -66,6 +68,7 @@ class SettingsDialogsTest : public ::testing::Test {
         [this] {
           ui::frmBannerBlocking dialog(settings_, &errors_);
           dialog.Show(GetModuleHandleW(nullptr), nullptr);
+          PumpWhileOpen(dialog);
         },
         L" Ad/Image Removal - Internet Explorer Only");
   }
