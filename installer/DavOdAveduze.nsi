@@ -70,29 +70,74 @@ Var RemoveSettings
 
 ; Ends a running copy through its own shutdown path ("/Quit" asks it and waits for it to end),
 ; with `requester` the program file that asks and `retry` a label of the caller's. Aborts the
-; setup when a copy keeps running.
+; setup when a copy keeps running. A requester that cannot be started asked nothing: that is told
+; apart (Ignore goes on without asking; silent mode ignores it too, since a program file that
+; cannot start is not running either).
 !macro EndRunningCopy requester retry
   ${retry}:
   ClearErrors
   ExecWait '"${requester}" /Quit' $0
   ${If} ${Errors}
-  ${OrIf} $0 != 0
+    MessageBox MB_ABORTRETRYIGNORE|MB_ICONEXCLAMATION \
+      "${requester} could not be started to end a running ${PRODUCT}." \
+      /SD IDIGNORE IDRETRY ${retry} IDIGNORE ${retry}_ignored
+    SetErrorLevel 2
+    Abort "${requester} could not be started."
+  ${ElseIf} $0 != 0
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
       "${PRODUCT} is still running. Shut it down from its tray menu, then click Retry." \
       /SD IDCANCEL IDRETRY ${retry}
     SetErrorLevel 2
     Abort "${PRODUCT} is still running."
   ${EndIf}
+  ${retry}_ignored:
+!macroend
+
+; The per-user COM registration that the program writes at every start (the keys its /UnregServer
+; removes below HKEY_CURRENT_USER), in both registry views.
+!macro RemoveUserComKeys view
+  SetRegView ${view}
+  DeleteRegKey HKCU "Software\Classes\CLSID\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}"
+  DeleteRegKey HKCU "Software\Classes\DavOdAveduze.cPopUpIface"
+  DeleteRegKey HKCU "Software\Classes\Interface\{5A966F7C-39DE-4589-9693-45D41BE2BD45}"
+  DeleteRegKey HKCU "Software\Classes\Interface\{882EB316-ADCE-4A62-8239-B590D0A4F89B}"
+  DeleteRegKey HKCU "Software\Classes\Interface\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}"
+  DeleteRegKey HKCU "Software\Classes\TypeLib\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"
+!macroend
+!macro RemoveUserComRegistration
+  !insertmacro RemoveUserComKeys 64
+  !insertmacro RemoveUserComKeys 32
+  SetRegView default
 !macroend
 
 Section "Install"
   ; The new program file asks the running copy to end (an older installed copy may be missing).
   InitPluginsDir
   File "/oname=$PLUGINSDIR\${EXE}" "${STAGE}/DavOdAveduze.exe"
+  ; Helpers reconnect when the running copy announces its end: the user's registration goes first,
+  ; so that COM does not start the old file again while it is being replaced (the new program
+  ; writes the registration again when it starts).
+  !insertmacro RemoveUserComRegistration
   !insertmacro EndRunningCopy "$PLUGINSDIR\${EXE}" retry_end
 
+  ; A copy started meanwhile all the same (through a machine-wide registration, or by the user)
+  ; holds the old file: it is ended and the file written again, a few times.
   SetOutPath "$INSTDIR"
+  StrCpy $R9 0
+  copy_program:
+  ClearErrors
+  SetOverwrite try
   File "${STAGE}/DavOdAveduze.exe"
+  SetOverwrite on
+  ${If} ${Errors}
+    IntOp $R9 $R9 + 1
+    ${If} $R9 < 5
+      !insertmacro EndRunningCopy "$PLUGINSDIR\${EXE}" retry_end_again
+      Goto copy_program
+    ${EndIf}
+    ; The last try with the usual question (Retry, or Cancel the setup).
+    File "${STAGE}/DavOdAveduze.exe"
+  ${EndIf}
   ; The data folder beside the program: the help file and the default alert sound; the program adds
   ; the protected list and its log there, which an upgrade leaves as they are.
   SetOutPath "$INSTDIR\Files"
@@ -155,10 +200,15 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-  !insertmacro EndRunningCopy "$INSTDIR\${EXE}" un_retry_end
-  ; The COM server's registration that the program writes at every start (and the machine-wide
-  ; one, where this user may remove it).
-  ExecWait '"$INSTDIR\${EXE}" /UnregServer'
+  ; Without its program file no copy of this installation can be running, and none is asked.
+  ${If} ${FileExists} "$INSTDIR\${EXE}"
+    !insertmacro EndRunningCopy "$INSTDIR\${EXE}" un_retry_end
+    ; The COM server's registration that the program writes at every start (and the machine-wide
+    ; one, where this user may remove it).
+    ExecWait '"$INSTDIR\${EXE}" /UnregServer'
+  ${EndIf}
+  ; The same per-user keys, also when the program file is missing or does not start.
+  !insertmacro RemoveUserComRegistration
 
   Delete "$INSTDIR\${EXE}"
   Delete "$INSTDIR\debug.txt"

@@ -12,4 +12,12 @@ if [[ -z "${DISPLAY:-}" ]]; then
   echo "wine-run.sh: no DISPLAY; run the tests through scripts/test.sh, which starts Xvfb" >&2
   exit 2
 fi
+# The build tree's program as the tests start it: through a link inside the prefix's Program Files,
+# the only kind of folder from which /RegServer registers it for every user.
+program_dir=$(dirname "$WINEPREFIX")/src
+link="$WINEPREFIX/drive_c/Program Files/Dav Od Aveduze Tests"
+if [[ -d "$program_dir" && "$(readlink "$link" 2>/dev/null)" != "$program_dir" ]]; then
+  mkdir -p "$(dirname "$link")" && ln -sfn "$program_dir" "$link"
+fi
+
 exec timeout --kill-after=10 "${DAV_WINE_TIMEOUT:-600}" wine "$@"

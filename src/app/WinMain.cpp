@@ -4,11 +4,13 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "helperlink/com/MachineWidePlace.h"
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/com/ServerRegistration.h"
 #include "app/Program.h"
 #include "app/QuitRequest.h"
 #include "settings/AppInfo.h"
+#include "support/sysinfo/ShortPath.h"
 #include "ui/base/DialogBase.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
@@ -22,7 +24,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   // " RunAtStartUp" start the program as usual.
   switch (dav::ServerCommandFromCommandLine(commandLine ? commandLine : L"")) {
     case dav::ServerCommand::Register:
-      return dav::RegisterComServerUnder(HKEY_LOCAL_MACHINE) ? 0 : 1;
+      // Machine-wide only from a folder that only administrators can change; elsewhere the
+      // per-user registration (as every start writes it) and the reason.
+      if (dav::MayRegisterForTheMachine(dav::ExecutablePath()))
+        return dav::RegisterComServerUnder(HKEY_LOCAL_MACHINE) ? 0 : 1;
+      dav::RegisterComServerUnder(HKEY_CURRENT_USER);
+      MessageBoxW(nullptr, std::wstring(dav::kMachineRegistrationRefused).c_str(),
+                  std::wstring(dav::app::kTitle).c_str(),
+                  MB_OK | MB_ICONEXCLAMATION);
+      return 1;
     case dav::ServerCommand::Unregister:
       return dav::UnregisterComServerEverywhere() ? 0 : 1;
     case dav::ServerCommand::Run:

@@ -76,6 +76,7 @@ std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD millisecond
 }
 
 std::wstring InstallFolder() { return KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Dav Od Aveduze"; }
+std::wstring MachineInstallFolder() { return KnownFolder(FOLDERID_ProgramFiles) + L"\\Dav Od Aveduze"; }
 std::wstring InstalledProgram() { return InstallFolder() + L"\\DavOdAveduze.exe"; }
 std::wstring ShortcutPath() { return KnownFolder(FOLDERID_Programs) + L"\\Dav Od Aveduze.lnk"; }
 

@@ -26,6 +26,9 @@ std::wstring SetupPath();
 std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD milliseconds = 120000);
 
 std::wstring InstallFolder();     // %LOCALAPPDATA%\Programs\Dav Od Aveduze
+// Program Files\Dav Od Aveduze: a folder only administrators can change, from which /RegServer
+// registers the program for every user (COM under Wine reads only that registration).
+std::wstring MachineInstallFolder();
 std::wstring InstalledProgram();  // ...\DavOdAveduze.exe
 std::wstring ShortcutPath();      // the user's Start menu\Programs\Dav Od Aveduze.lnk
 // The program a shortcut starts; empty when it cannot be read.

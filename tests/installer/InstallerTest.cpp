@@ -109,14 +109,18 @@ TEST_F(Installer, TheInstalledHelpFileIsACompiledHelpFileWhoseContentsListEveryP
 }
 
 TEST_F(Installer, InstallingOverTheRunningCopyEndsItCleanlyAndKeepsProtectedSitesAndSettings) {
-  ASSERT_EQ(Setup(L"/S"), 0u);
+  // In Program Files, so that the program may register itself for the machine (COM under Wine
+  // reads only the machine-wide classes).
+  const std::wstring folder = MachineInstallFolder();
+  const std::wstring program = folder + L"\\DavOdAveduze.exe";
+  ASSERT_EQ(Setup(L"/S /D=" + folder), 0u);
   const DWORD first = WaitForRunningCopy();
   ASSERT_NE(first, 0u);
   HANDLE firstProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, first);
   ASSERT_NE(firstProcess, nullptr);
 
-  // A site protected through the program (COM under Wine reads only the machine-wide classes).
-  ASSERT_EQ(Installed(L"/RegServer"), 0u);
+  // A site protected through the program.
+  ASSERT_EQ(RunToEnd(L"\"" + program + L"\" /RegServer", 60000), 0u);
   std::wstring site = L"http://www.kept-by-upgrade.example/offer.html";
   {
     HelperClient helper;
@@ -128,7 +132,7 @@ TEST_F(Installer, InstallingOverTheRunningCopyEndsItCleanlyAndKeepsProtectedSite
   }
   WriteProgramSetting(L"optSoundIndex", L"1");
 
-  ASSERT_EQ(Setup(L"/S"), 0u);
+  ASSERT_EQ(Setup(L"/S /D=" + folder), 0u);
   EXPECT_EQ(WaitForSingleObject(firstProcess, 0), WAIT_OBJECT_0) << "the running copy was not ended first";
   DWORD exitCode = 1;
   GetExitCodeProcess(firstProcess, &exitCode);
@@ -138,7 +142,7 @@ TEST_F(Installer, InstallingOverTheRunningCopyEndsItCleanlyAndKeepsProtectedSite
   const DWORD second = WaitForRunningCopy();
   ASSERT_NE(second, 0u);
   EXPECT_NE(second, first);
-  EXPECT_EQ(ProcessesOf(InstalledProgram()), std::vector<DWORD>{second}) << "one running copy";
+  EXPECT_EQ(ProcessesOf(program), std::vector<DWORD>{second}) << "one running copy";
   {
     HelperClient helper;
     ASSERT_EQ(helper.Connect(), S_OK);
@@ -149,7 +153,75 @@ TEST_F(Installer, InstallingOverTheRunningCopyEndsItCleanlyAndKeepsProtectedSite
   }
   EXPECT_EQ(ReadProgramSetting(L"optSoundIndex"), L"1");
   EXPECT_EQ(ReadProgramSetting(L"Active"), L"True");
-  EXPECT_EQ(Installed(L"/UnregServer"), 0u);
+  EXPECT_EQ(RunToEnd(L"\"" + program + L"\" /UnregServer", 60000), 0u);
+}
+
+// An upgrade while a helper reconnects at every "Terminating": COM starts the program again while
+// the setup replaces it. The setup takes the user's registration away first, and ends a copy started
+// meanwhile and writes the file again; it succeeds, and one copy runs afterwards.
+TEST_F(Installer, AnUpgradeWhileAHelperKeepsReconnectingReplacesTheProgramAndLeavesOneCopy) {
+  const std::wstring folder = MachineInstallFolder();
+  const std::wstring program = folder + L"\\DavOdAveduze.exe";
+  ASSERT_EQ(Setup(L"/S /D=" + folder), 0u);
+  ASSERT_NE(WaitForRunningCopy(), 0u);
+  ASSERT_EQ(RunToEnd(L"\"" + program + L"\" /RegServer", 60000), 0u);
+
+  HANDLE connected = CreateSemaphoreW(nullptr, 0, 1000000, L"DavUpgradeHelper.connected");
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, L"DavUpgradeHelper.stop");
+  std::wstring helperPath = std::wstring(L"Z:") + DAV_TEST_HELPER_EXE;
+  std::replace(helperPath.begin(), helperPath.end(), L'/', L'\\');
+  std::wstring commandLine = L"\"" + helperPath + L"\" reconnect DavUpgradeHelper";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION helper{};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &helper));
+  EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(connected, 0) == WAIT_OBJECT_0; }, 60s));
+
+  EXPECT_EQ(Setup(L"/S /D=" + folder), 0u) << "the setup could not replace the program";
+  EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(connected, 0) == WAIT_OBJECT_0; }, 60s))
+      << "the helper did not reconnect";
+  EXPECT_NE(WaitForRunningCopy(), 0u);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program).size() == 1; }, 60s))
+      << ProcessesOf(program).size() << " copies";
+
+  SetEvent(stop);
+  WaitForSingleObject(helper.hProcess, 30000);
+  CloseHandle(helper.hThread);
+  CloseHandle(helper.hProcess);
+  CloseHandle(connected);
+  CloseHandle(stop);
+  EXPECT_EQ(RunToEnd(L"\"" + program + L"\" /UnregServer", 60000), 0u);
+}
+
+// An installation whose program file is gone (deleted by hand, or by a cleaner) or is no longer a
+// program: the uninstaller cannot ask a running copy to end and does not try, and still removes
+// everything, the user's COM registration included.
+TEST_F(Installer, SilentUninstallWithoutAWorkingProgramFileStillRemovesEverything) {
+  const std::string brokenContents[] = {"", "not a program"};
+  for (const std::string& contents : brokenContents) {
+    SCOPED_TRACE(contents.empty() ? "program file missing" : "program file not a program");
+    ASSERT_EQ(Setup(L"/S"), 0u);
+    ASSERT_NE(WaitForRunningCopy(), 0u);
+    ASSERT_EQ(Installed(L"/Quit"), 0u);
+    ASSERT_TRUE(UserKeyExists(kUserComClassKey));
+    const std::wstring folder = InstallFolder();
+    ASSERT_TRUE(DeleteFileW(InstalledProgram().c_str()));
+    if (!contents.empty()) {
+      HANDLE file = CreateFileW(InstalledProgram().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      DWORD written = 0;
+      WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
+      CloseHandle(file);
+    }
+
+    ASSERT_EQ(RunToEnd(L"\"" + folder + L"\\Uninstall.exe\" /S /REMOVESETTINGS"), 0u);
+    ASSERT_TRUE(WaitForUninstallation()) << "the uninstaller stopped";
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(folder); })) << "left: " << ::testing::PrintToString(FilesBelow(folder));
+    EXPECT_FALSE(UserKeyExists(kUserComClassKey));
+    EXPECT_FALSE(UserKeyExists(kUserComProgIdKey));
+    EXPECT_FALSE(UserKeyExists(kUninstallKey));
+  }
 }
 
 TEST_F(Installer, SilentUninstallLeavesNothingOfTheProgramBehind) {

@@ -4,7 +4,7 @@
 
 namespace dav::testing {
 
-std::wstring ProgramUnderTest::ExecutablePath() {
+std::wstring ProgramUnderTest::BuildTreePath() {
   std::wstring path = L"Z:" DAV_PROGRAM_EXE;
   for (auto& c : path) {
     if (c == L'/') c = L'\\';
@@ -12,12 +12,18 @@ std::wstring ProgramUnderTest::ExecutablePath() {
   return path;
 }
 
+std::wstring ProgramUnderTest::ExecutablePath() {
+  // The link that scripts/wine-run.sh keeps in the prefix; the build tree itself without it.
+  const std::wstring linked = L"C:\\Program Files\\Dav Od Aveduze Tests\\DavOdAveduze.exe";
+  return GetFileAttributesW(linked.c_str()) != INVALID_FILE_ATTRIBUTES ? linked : BuildTreePath();
+}
+
 ProgramUnderTest::~ProgramUnderTest() {
   Kill();
 }
 
-bool ProgramUnderTest::Start(const std::wstring& arguments) {
-  const std::wstring exe = ExecutablePath();
+bool ProgramUnderTest::Start(const std::wstring& arguments, const std::wstring& executable) {
+  const std::wstring& exe = executable;
   std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

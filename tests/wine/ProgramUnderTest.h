@@ -13,10 +13,15 @@ class ProgramUnderTest {
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
-  // The program's path in Windows form (the build tree seen through Wine's Z: drive).
+  // The program's path in Windows form: the build tree's program through a link inside the
+  // prefix's Program Files (scripts/wine-run.sh keeps it), where /RegServer may register it for
+  // every user.
   static std::wstring ExecutablePath();
+  // The same file where the build put it, seen through Wine's Z: drive: a folder of the user's.
+  static std::wstring BuildTreePath();
 
-  bool Start(const std::wstring& arguments = L"");
+  // Starts the program (the file `executable`, by default the one above) with `arguments`.
+  bool Start(const std::wstring& arguments = L"", const std::wstring& executable = ExecutablePath());
   // True when the process ended within the deadline.
   bool WaitForExit(DWORD milliseconds);
   bool IsRunning() const;

@@ -92,6 +92,7 @@ bool colEventMessenger::Unregister(std::wstring_view sID) {
 HRESULT colEventMessenger::SendToAll(std::wstring_view sEvent) {
   BSTR text = SysAllocStringLen(sEvent.data(), static_cast<UINT>(sEvent.size()));
   HRESULT failure = S_OK;
+  std::vector<Member> gone;
   const bool complete = mCol_.ForEachFromLast([&](const Member& member) {
     // By name through the member's dispatch interface, the text passed by reference.
     LPOLESTR name = const_cast<LPOLESTR>(L"SendMessage");
@@ -108,9 +109,23 @@ HRESULT colEventMessenger::SendToAll(std::wstring_view sEvent) {
     failure = member->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &answer,
                              nullptr, nullptr);
     VariantClear(&answer);
+    Microsoft::WRL::ComPtr<IHelperReach> reach;
+    if (SUCCEEDED(member->QueryInterface(kIID_HelperReach, reinterpret_cast<void**>(reach.GetAddressOf()))) &&
+        reach->HelperGone()) {
+      gone.push_back(member);
+    }
     return SUCCEEDED(failure);
   });
   SysFreeString(text);
+  // Dropped after the loop, so that the positions it visits do not move under it.
+  for (const Member& lost : gone) {
+    for (const auto& entry : mCol_.Entries()) {
+      if (entry.member.Get() == lost.Get()) {
+        mCol_.RemoveKey(std::wstring(entry.key));
+        break;
+      }
+    }
+  }
   if (complete) return S_OK;
   return FAILED(failure) ? failure : kInvalidCallOrArgument;
 }

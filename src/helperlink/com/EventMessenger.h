@@ -21,6 +21,15 @@ inline constexpr HRESULT kKeyInUse = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTR
 inline constexpr HRESULT kInvalidCallOrArgument = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5);
 inline constexpr HRESULT kSubscriptOutOfRange = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 9);
 
+// Asked only inside this process: whether a registered object's helper can no longer be reached
+// (every event sink it connected failed as gone or did not answer in time). A broadcast drops
+// such objects once it has visited every member.
+// {9B1F4C52-6E0A-4D7B-9C33-0F5A2E8B6D41}
+inline constexpr IID kIID_HelperReach = {0x9b1f4c52, 0x6e0a, 0x4d7b, {0x9c, 0x33, 0x0f, 0x5a, 0x2e, 0x8b, 0x6d, 0x41}};
+struct IHelperReach : IUnknown {
+  virtual bool STDMETHODCALLTYPE HelperGone() = 0;
+};
+
 class colEventMessenger final : public DualObject<_colEventMessenger, IID__colEventMessenger> {
  public:
   using Member = Microsoft::WRL::ComPtr<_cPopUpIface>;
@@ -32,6 +41,8 @@ class colEventMessenger final : public DualObject<_colEventMessenger, IID__colEv
   // The program's own side of the members below.
   HRESULT Register(_cPopUpIface* anObj, std::wstring& key);
   bool Unregister(std::wstring_view sID);
+  // Every member's SendMessage(sEvent), from the last to the first; members whose helper turned
+  // out to be gone are dropped afterwards, without a message.
   HRESULT SendToAll(std::wstring_view sEvent);
   const KeyedMembers<Member>& Members() const { return mCol_; }
 

@@ -7,6 +7,7 @@
 #include "helperlink/com/ComTypeLibrary.h"
 #include "helperlink/com/HelperMessages.h"
 #include "helperlink/com/HelperRequests.h"
+#include "helperlink/com/UnreachableClient.h"
 #include "settings/AppInfo.h"
 
 namespace dav {
@@ -45,6 +46,7 @@ void* cPopUpIface::InterfaceFor(REFIID iid) {
   if (void* dual = DualInterfaceFor(iid)) return dual;
   if (iid == IID_IConnectionPointContainer) return static_cast<IConnectionPointContainer*>(this);
   if (iid == IID_IProvideClassInfo) return static_cast<IProvideClassInfo*>(this);
+  if (iid == kIID_HelperReach) return static_cast<IHelperReach*>(this);
   return nullptr;
 }
 
@@ -96,7 +98,7 @@ STDMETHODIMP cPopUpIface::SendMessage(BSTR* sMessage, VARIANT_BOOL* result) {
   *result = VARIANT_FALSE;
   return Trapped(L"Error in cPopUpIface.SendMessage", [&] {
     const auto event = EventForMessage(sMessage ? TextOf(*sMessage) : L"");
-    *result = Bool(!event || events_.Raise(static_cast<DISPID>(*event)));
+    *result = Bool(!event || events_.Raise(static_cast<DISPID>(*event), host_.HelperCallBound()));
     return S_OK;
   });
 }
@@ -230,7 +232,7 @@ HRESULT cPopUpIface::EventPoint::Connect(IUnknown* sink, DWORD& cookie) {
       FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(events.GetAddressOf())))) {
     return CONNECT_E_CANNOTCONNECT;
   }
-  sinks_.emplace_back(nextCookie_, std::move(events));
+  sinks_.emplace_back(nextCookie_, std::make_shared<BoundedSink>(events.Get(), owner_.host_.HelperCallBound()));
   cookie = nextCookie_++;
   return S_OK;
 }
@@ -250,16 +252,25 @@ STDMETHODIMP cPopUpIface::EventPoint::EnumConnections(IEnumConnections** connect
   return E_NOTIMPL;
 }
 
-bool cPopUpIface::EventPoint::Raise(DISPID event) {
+bool cPopUpIface::EventPoint::Raise(DISPID event, std::uint32_t boundMilliseconds) {
   // A sink may unadvise (or the client call back) while it is called: work on a copy.
   const auto sinks = sinks_;
+  bool allDelivered = true;
   for (const auto& [cookie, sink] : sinks) {
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    const HRESULT hr = sink->Invoke(event, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
-                                    nullptr, nullptr, nullptr);
-    if (FAILED(hr)) return false;
+    const HRESULT hr = sink->Call(event, boundMilliseconds);
+    if (SUCCEEDED(hr)) continue;
+    allDelivered = false;
+    if (!IsUnreachableClient(hr)) return false;
+    // The helper is gone (or hangs): it is not called again.
+    for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+      if (it->first == cookie) {
+        sinks_.erase(it);
+        lost_ = true;
+        break;
+      }
+    }
   }
-  return true;
+  return allDelivered;
 }
 
 }  // namespace dav

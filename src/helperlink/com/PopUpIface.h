@@ -2,16 +2,19 @@
 // cPopUpIface: the object every browser helper creates in the running program. It registers itself
 // in the event messenger at creation, answers the helper's calls through the program, and raises
 // Terminating and BlockingStatusChanged to the helper's event sinks (connection point for
-// __cPopUpIface).
+// __cPopUpIface). Each event call is bounded (BoundedSink); a sink whose helper turns out to be gone
+// is dropped, and an object that has lost every sink that way tells the messenger so.
 #include <windows.h>
 #include <ocidl.h>
 #include <wrl/client.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DavOdAveduze_h.h"
+#include "helperlink/com/BoundedSink.h"
 #include "helperlink/com/DualObject.h"
 #include "helperlink/com/EventMessenger.h"
 #include "helperlink/com/PopUpIfaceHost.h"
@@ -19,7 +22,8 @@
 namespace dav {
 
 class cPopUpIface final
-    : public DualObject<_cPopUpIface, IID__cPopUpIface, IConnectionPointContainer, IProvideClassInfo> {
+    : public DualObject<_cPopUpIface, IID__cPopUpIface, IConnectionPointContainer, IProvideClassInfo,
+                        IHelperReach> {
  public:
   // Creation in order: the messenger (made first when missing) is kept, the object registers
   // there and gets its sID (empty when that fails), then pending window messages are processed.
@@ -47,6 +51,8 @@ class cPopUpIface final
   STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
   // IProvideClassInfo
   STDMETHODIMP GetClassInfo(ITypeInfo** info) override;
+  // IHelperReach: every sink this object had was dropped because its helper is gone.
+  bool STDMETHODCALLTYPE HelperGone() override { return events_.AllLost(); }
 
  private:
   // The one connection point, for __cPopUpIface; it lives inside its object.
@@ -62,14 +68,19 @@ class cPopUpIface final
     STDMETHODIMP Unadvise(DWORD cookie) override;
     STDMETHODIMP EnumConnections(IEnumConnections** connections) override;
 
-    // Calls the event on every sink; false when a call fails (the rest are not called).
-    bool Raise(DISPID event);
+    // Calls the event on every sink, each call bounded; false when a call fails. A sink whose
+    // helper is gone (IsUnreachableClient) is dropped and the next one is called; after any other
+    // failure the rest are not called.
+    bool Raise(DISPID event, std::uint32_t boundMilliseconds);
+    // Sinks were connected and every one of them was dropped as gone.
+    bool AllLost() const { return lost_ && sinks_.empty(); }
 
    private:
     HRESULT Connect(IUnknown* sink, DWORD& cookie);
     cPopUpIface& owner_;
-    std::vector<std::pair<DWORD, Microsoft::WRL::ComPtr<IDispatch>>> sinks_;
+    std::vector<std::pair<DWORD, std::shared_ptr<BoundedSink>>> sinks_;
     DWORD nextCookie_ = 1;
+    bool lost_ = false;
   };
 
   explicit cPopUpIface(PopUpIfaceHost& host) : host_(host), events_(*this) {}

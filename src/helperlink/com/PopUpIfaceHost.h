@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <exdisp.h>
 
+#include <cstdint>
+
+#include "helperlink/com/UnreachableClient.h"
 #include "helperlink/protected/ProtectedSites.h"
 #include "platform/Prompts.h"
 #include "platform/errors/ErrorReporter.h"
@@ -35,6 +38,8 @@ class PopUpIfaceHost {
   // The end of the program at a helper's request: every helper hears "Terminating" before this
   // returns; the process ends once the calling helper has its result.
   virtual void QuitProgram() = 0;
+  // How long one event call into a helper may take (tests shorten it).
+  virtual std::uint32_t HelperCallBound() { return kHelperCallBoundMilliseconds; }
 };
 
 }  // namespace dav

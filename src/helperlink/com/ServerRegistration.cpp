@@ -1,7 +1,11 @@
 #include "helperlink/com/ServerRegistration.h"
 
-#include <initializer_list>
+#include <shlobj.h>
 
+#include <initializer_list>
+#include <vector>
+
+#include "helperlink/com/MachineWidePlace.h"
 #include "support/sysinfo/ShortPath.h"
 
 namespace dav {
@@ -69,6 +73,15 @@ std::wstring FolderOf(const std::wstring& path) {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+// The long form of `path` (8.3 parts spelled out); the path itself when it cannot be had.
+std::wstring LongForm(const std::wstring& path) {
+  std::wstring buffer(32768, L'\0');
+  const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return path;
+  buffer.resize(length);
+  return buffer;
+}
+
 }  // namespace
 
 bool RegisterComServer(const ClassesKey& classes, const std::wstring& executablePath) {
@@ -119,6 +132,18 @@ bool UnregisterComServerUnder(HKEY root) {
   bool removed = true;
   for (const REGSAM view : kBothViews) removed &= UnregisterComServer({root, L"Software\\Classes", view});
   return removed;
+}
+
+bool MayRegisterForTheMachine(const std::wstring& executablePath) {
+  std::vector<std::wstring> folders;
+  for (const KNOWNFOLDERID& id : {FOLDERID_ProgramFilesX64, FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86}) {
+    PWSTR folder = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &folder)) && folder && *folder) {
+      folders.push_back(LongForm(folder));
+    }
+    CoTaskMemFree(folder);
+  }
+  return LiesInsideAnyOf(LongForm(executablePath), folders);
 }
 
 bool UnregisterComServerEverywhere() {

@@ -38,6 +38,11 @@ bool UnregisterComServer(const ClassesKey& classes);
 bool RegisterComServerUnder(HKEY root);
 bool UnregisterComServerUnder(HKEY root);
 
+// Whether /RegServer may write the machine-wide registration for the program at
+// `executablePath`: only inside the system's Program Files folders (MachineWidePlace.h), compared
+// on the long form of the paths.
+bool MayRegisterForTheMachine(const std::wstring& executablePath);
+
 // /UnregServer: the per-user and the machine-wide registration. True when none of the program's
 // entries is left in either; a user without administrator rights succeeds when the machine holds
 // none of them.

@@ -61,6 +61,58 @@ class SetAsideListFile {
   bool had_ = false;
 };
 
+// A helper in a process of its own (dav_test_helper MODE NAME), as helpers in separate browser
+// windows are; ended at the end of the test if it is still running.
+class HelperProcess {
+ public:
+  HelperProcess(const std::wstring& mode, const std::wstring& name) : name_(name) {
+    ready_ = CreateEventW(nullptr, TRUE, FALSE, (name + L".ready").c_str());
+    terminating_ = CreateEventW(nullptr, TRUE, FALSE, (name + L".terminating").c_str());
+    release_ = CreateEventW(nullptr, TRUE, FALSE, (name + L".release").c_str());
+    blocking_ = CreateSemaphoreW(nullptr, 0, 1000000, (name + L".blocking").c_str());
+    std::wstring helperPath = std::wstring(L"Z:") + DAV_TEST_HELPER_EXE;
+    std::replace(helperPath.begin(), helperPath.end(), L'/', L'\\');
+    std::wstring commandLine = L"\"" + helperPath + L"\" " + mode + L" " + name;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process_) != FALSE;
+  }
+  ~HelperProcess() {
+    SetEvent(release_);
+    if (started_) {
+      if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
+      CloseHandle(process_.hThread);
+      CloseHandle(process_.hProcess);
+    }
+    for (HANDLE handle : {ready_, terminating_, release_, blocking_}) CloseHandle(handle);
+  }
+
+  // Connected to the program, its event sink advised.
+  bool WaitUntilReady() {
+    return started_ && WaitUntil([&] { return WaitForSingleObject(ready_, 0) == WAIT_OBJECT_0; });
+  }
+  // Its event handler returns (and later ones do not wait).
+  void Release() { SetEvent(release_); }
+  bool HeardTerminating() const { return WaitForSingleObject(terminating_, 0) == WAIT_OBJECT_0; }
+  // One BlockingStatusChanged heard (and counted off).
+  bool TakeBlockingEvent() { return WaitForSingleObject(blocking_, 0) == WAIT_OBJECT_0; }
+  // The process ends as a browser that crashed does: no UnRegisterMe, no release.
+  bool Kill() {
+    return started_ && TerminateProcess(process_.hProcess, 99) &&
+           WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
+  }
+
+ private:
+  std::wstring name_;
+  HANDLE ready_ = nullptr;
+  HANDLE terminating_ = nullptr;
+  HANDLE release_ = nullptr;
+  HANDLE blocking_ = nullptr;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
 class HelperLinkEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -280,6 +332,53 @@ TEST_F(HelperLinkEndToEnd, AHelperThatReconnectsOnTerminatingDoesNotReachTheEndi
   EXPECT_EQ(reconnected, REGDB_E_CLASSNOTREG);
   EXPECT_TRUE(program_.WaitForExit(30000));
   RunProgramSwitch(L"/RegServer");  // as the fixture expects it
+}
+
+// A browser that hangs in its event handler and one whose process died: the broadcast goes past
+// both (the hung one costs one bound), the helper that lives still hears every event, and neither
+// is called again. The end of the program reaches only the helper that lives.
+TEST_F(HelperLinkEndToEnd, HungAndDeadHelpersAreDroppedAndTheLiveOneKeepsItsEvents) {
+  StartProgram();
+  HelperClient& live = Connect();
+  HelperProcess dead(L"listen", L"DavE2EDeadHelper");
+  ASSERT_TRUE(dead.WaitUntilReady());
+  ASSERT_TRUE(dead.Kill());
+  HelperProcess hung(L"hang", L"DavE2EHungHelper");
+  ASSERT_TRUE(hung.WaitUntilReady());
+
+  // From the last to the first: the hung helper, the dead one, then the live one (the caller).
+  ASSERT_EQ(live.SetBlocking(false), S_OK);
+  EXPECT_EQ(live.Events().blockingChanged, 1);
+  EXPECT_TRUE(WaitUntil([&] { return hung.TakeBlockingEvent(); })) << "the hung helper was called";
+  ASSERT_EQ(live.SetBlocking(true), S_OK);
+  EXPECT_EQ(live.Events().blockingChanged, 2);
+
+  // The hung helper answers again; had it stayed registered, it would hear "Terminating" before
+  // the program ends.
+  hung.Release();
+  EXPECT_EQ(live.QuitProgram(), S_OK);
+  EXPECT_EQ(live.Events().terminating, 1);
+  EXPECT_TRUE(program_.WaitForExit(30000));
+  EXPECT_FALSE(hung.HeardTerminating());
+}
+
+// The end of the program while a helper hangs in its event handler: "/Quit" ends the program
+// through its own shutdown within its wait, and the helper connected before the hung one still
+// hears "Terminating" (it is called after it).
+TEST_F(HelperLinkEndToEnd, QuitEndsTheProgramWhileAHelperHangsInItsEvent) {
+  StartProgram();
+  HelperClient& live = Connect();
+  HelperProcess hung(L"hang", L"DavE2EHangsAtTheEnd");
+  ASSERT_TRUE(hung.WaitUntilReady());
+
+  ProgramUnderTest quit;
+  ASSERT_TRUE(quit.Start(L"/Quit"));
+  ASSERT_TRUE(WaitUntil([&] { return !quit.IsRunning(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(quit.ExitCode(), 0u) << "the running copy did not end within the wait of /Quit";
+  EXPECT_TRUE(program_.WaitForExit(10000));
+  EXPECT_TRUE(WaitUntil([&] { return hung.HeardTerminating(); })) << "the hung helper was called first";
+  EXPECT_EQ(live.Events().terminating, 1);
+  EXPECT_EQ(ReadProgramSetting(L"Active"), L"False");
 }
 
 TEST_F(HelperLinkEndToEnd, AHelpersCreationStartsTheProgramWhenItIsNotRunning) {

@@ -1,5 +1,6 @@
 // The helper's requests apart from COM: the Blocking put, protecting a site, asking whether an
-// address is protected; and the server's command-line switches.
+// address is protected; and the server's command-line switches with the place from which the
+// machine-wide registration is allowed.
 #include "helperlink/com/HelperRequests.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
+#include "helperlink/com/MachineWidePlace.h"
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/protected/ProtectedSiteCommands.h"
 #include "settings/AppInfo.h"
@@ -168,6 +170,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{L"  /UNREGSERVER ", ServerCommand::Unregister},
                       CommandLineCase{L"RegServer", ServerCommand::Run},
                       CommandLineCase{L"/RegServerX", ServerCommand::Run}));
+
+struct PlaceCase {
+  const wchar_t* path;
+  bool inside;
+};
+
+class MachineWidePlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(MachineWidePlaceTest, OnlyAProgramInsideProgramFilesMayRegisterForTheMachine) {
+  const std::vector<std::wstring> folders = {L"C:\\Program Files", L"C:\\Program Files (x86)\\"};
+  EXPECT_EQ(LiesInsideAnyOf(GetParam().path, folders), GetParam().inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MachineWidePlaceTest,
+    ::testing::Values(PlaceCase{L"C:\\Program Files\\Dav Od Aveduze\\DavOdAveduze.exe", true},
+                      PlaceCase{L"c:\\PROGRAM FILES\\Dav Od Aveduze\\DavOdAveduze.exe", true},
+                      PlaceCase{L"C:\\Program Files (x86)\\Dav\\DavOdAveduze.exe", true},
+                      PlaceCase{L"C:\\Program Files\\DavOdAveduze.exe", true},
+                      PlaceCase{L"C:\\Users\\me\\AppData\\Local\\Programs\\Dav Od Aveduze\\DavOdAveduze.exe", false},
+                      PlaceCase{L"C:\\Program Files Mine\\DavOdAveduze.exe", false},
+                      PlaceCase{L"C:\\Program FilesX\\DavOdAveduze.exe", false},
+                      PlaceCase{L"C:\\Program Files\\..\\Users\\me\\DavOdAveduze.exe", false},
+                      PlaceCase{L"C:\\Program Files\\.\\DavOdAveduze.exe", false},
+                      PlaceCase{L"C:\\Program Files", false},
+                      PlaceCase{L"C:\\Program Files\\", false},
+                      PlaceCase{L"D:\\Program Files\\DavOdAveduze.exe", false},
+                      PlaceCase{L"", false}));
 
 }  // namespace
 }  // namespace dav

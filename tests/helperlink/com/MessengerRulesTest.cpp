@@ -1,5 +1,6 @@
 // The messenger's rules apart from COM: event texts, registration keys with their wrap, the keyed
-// collection and its last-to-first broadcast, the unregister error text.
+// collection and its last-to-first broadcast, the unregister error text, the failures that drop a
+// helper.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "helperlink/com/HelperMessages.h"
 #include "helperlink/com/KeyedMembers.h"
 #include "helperlink/com/RegistrationKeys.h"
+#include "helperlink/com/UnreachableClient.h"
 
 namespace dav {
 namespace {
@@ -35,6 +37,40 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HelperEventIds, AreTheEventInterfacesDispatchIds) {
   EXPECT_EQ(static_cast<long>(HelperEvent::Terminating), 1);
   EXPECT_EQ(static_cast<long>(HelperEvent::BlockingStatusChanged), 3);
+}
+
+struct FailureCase {
+  std::uint32_t result;
+  bool unreachable;
+};
+
+class UnreachableClientTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(UnreachableClientTest, OnlyTheFailuresOfAHelperThatIsGoneDropIt) {
+  EXPECT_EQ(IsUnreachableClient(static_cast<std::int32_t>(GetParam().result)), GetParam().unreachable)
+      << std::hex << GetParam().result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, UnreachableClientTest,
+    ::testing::Values(FailureCase{0x80010108, true},   // disconnected
+                      FailureCase{0x800706BA, true},   // server unavailable: the process ended
+                      FailureCase{0x800706BE, true},   // call failed
+                      FailureCase{0x800706BF, true},   // call failed, not executed
+                      FailureCase{0x800706B5, true},   // unknown interface: Wine, for an ended process
+                      FailureCase{0x80010002, true},   // call cancelled
+                      FailureCase{0x8001011F, true},   // timeout: the program's own bound
+                      FailureCase{0x80010007, true},   // server died
+                      FailureCase{0x800401FD, true},   // object not connected
+                      FailureCase{0x00000000, false},  // S_OK
+                      FailureCase{0x80004005, false},  // E_FAIL: the helper's own error
+                      FailureCase{0x80020003, false},  // DISP_E_MEMBERNOTFOUND
+                      FailureCase{0x8007000E, false},  // E_OUTOFMEMORY
+                      FailureCase{0x800A0005, false}));  // the program's own error number
+
+TEST(HelperCallBound, ACallThatOutlivesItDropsTheHelper) {
+  EXPECT_EQ(kHelperCallTimedOut, static_cast<std::int32_t>(0x8001011F));
+  EXPECT_TRUE(IsUnreachableClient(kHelperCallTimedOut));
 }
 
 TEST(RegistrationKeysTest, StartAtK1AndCountUpWithoutPadding) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <oleauto.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "EventCountingSink.h"
@@ -52,6 +54,7 @@ class FakeHost final : public PopUpIfaceHost {
     EventMessenger().SendToAll(L"Terminating");
     ++quits;
   }
+  std::uint32_t HelperCallBound() override { return callBound; }
 
   testing::MemorySettingsStore store;
   AppSettings settings{store};
@@ -63,6 +66,84 @@ class FakeHost final : public PopUpIfaceHost {
   ComPtr<colEventMessenger> messenger;
   std::vector<short> shownTabs;
   int quits = 0;
+  std::uint32_t callBound = kHelperCallBoundMilliseconds;
+};
+
+// An event sink in an apartment of its own thread, reached through a proxy as the sink of a helper
+// in another process is. It can hang in its event handler (without processing messages, until
+// released) or be cut off from its proxies, as the sink of a browser that ended is.
+class SinkOnItsOwnThread {
+ public:
+  explicit SinkOnItsOwnThread(bool hangs) : hangs_(hangs) {
+    thread_ = std::thread([this] { Run(); });
+    WaitForSingleObject(ready_, INFINITE);
+    CoGetInterfaceAndReleaseStream(stream_, IID_IDispatch, reinterpret_cast<void**>(proxy_.GetAddressOf()));
+  }
+  ~SinkOnItsOwnThread() {
+    SetEvent(release_);
+    proxy_.Reset();
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+    for (HANDLE handle : {ready_, release_, cutOff_}) CloseHandle(handle);
+  }
+
+  IDispatch* Proxy() const { return proxy_.Get(); }
+  int Calls() const { return calls_; }
+  void Release() { SetEvent(release_); }
+  void CutOff() {
+    PostThreadMessageW(threadId_, kCutOff, 0, 0);
+    WaitForSingleObject(cutOff_, INFINITE);
+  }
+
+ private:
+  static constexpr UINT kCutOff = WM_APP + 1;
+
+  class Sink final : public DispatchSink<IDispatch> {
+   public:
+    explicit Sink(SinkOnItsOwnThread& owner) : owner_(owner) {}
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+      ++owner_.calls_;
+      if (owner_.hangs_) WaitForSingleObject(owner_.release_, 30000);
+      return S_OK;
+    }
+
+   private:
+    void* InterfaceFor(REFIID iid) override {
+      return iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID___cPopUpIface ? static_cast<IDispatch*>(this)
+                                                                                      : nullptr;
+    }
+    SinkOnItsOwnThread& owner_;
+  };
+
+  void Run() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    threadId_ = GetCurrentThreadId();
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before anyone posts
+    auto* sink = new Sink(*this);
+    CoMarshalInterThreadInterfaceInStream(IID_IDispatch, static_cast<IDispatch*>(sink), &stream_);
+    SetEvent(ready_);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (message.message == kCutOff) {
+        CoDisconnectObject(static_cast<IDispatch*>(sink), 0);
+        SetEvent(cutOff_);
+        continue;
+      }
+      DispatchMessageW(&message);
+    }
+    sink->Release();
+    CoUninitialize();
+  }
+
+  bool hangs_;
+  std::atomic<int> calls_{0};
+  HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE cutOff_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  IStream* stream_ = nullptr;
+  ComPtr<IDispatch> proxy_;
+  DWORD threadId_ = 0;
+  std::thread thread_;
 };
 
 // A helper's connection: its object with one counting sink advised.
@@ -74,14 +155,19 @@ struct Helper {
 
 class PopUpIfaceTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
+  // One apartment for the whole suite, as the program has one for its whole life: an apartment made
+  // again on the same thread would hand out the identities of the last one's objects again, which
+  // the proxies that the event calls keep in the multithreaded apartment still stand for.
+  static void SetUpTestSuite() { OleInitialize(nullptr); }
+  static void TearDownTestSuite() { OleUninitialize(); }
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
   void TearDown() override {
     for (auto& helper : helpers_) {
       if (helper.sink) helper.sink->Release();
     }
     helpers_.clear();
     host.messenger.Reset();
-    OleUninitialize();
+    CoUninitialize();
   }
 
   Helper& Connect() {
@@ -91,6 +177,17 @@ class PopUpIfaceTest : public ::testing::Test {
     ComPtr<IConnectionPoint> point;
     EXPECT_EQ(helper.object->FindConnectionPoint(DIID___cPopUpIface, &point), S_OK);
     EXPECT_EQ(point->Advise(helper.sink, &helper.cookie), S_OK);
+    helpers_.push_back(helper);
+    return helpers_.back();
+  }
+
+  // A helper whose sink is `sink` (a proxy to another apartment).
+  Helper& ConnectWith(IDispatch* sink) {
+    Helper helper;
+    helper.object = cPopUpIface::Create(host);
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(helper.object->FindConnectionPoint(DIID___cPopUpIface, &point), S_OK);
+    EXPECT_EQ(point->Advise(sink, &helper.cookie), S_OK);
     helpers_.push_back(helper);
     return helpers_.back();
   }
@@ -281,6 +378,38 @@ TEST_F(PopUpIfaceTest, ASinkThatFailsMakesSendMessageFalseButDoesNotStopTheBroad
   EXPECT_EQ(host.messenger->SendToAll(L"BlockingStatusChanged"), S_OK);
   SysFreeString(text);
   EXPECT_EQ(first.sink->blockingChanged, 1);
+  EXPECT_EQ(host.messenger->Members().Count(), 2u) << "a helper's own failure does not drop it";
+}
+
+// A helper whose browser hangs in its event handler costs one bound and one whose browser is gone
+// fails at once: both are dropped from the messenger (its count, as the diagnostics show it,
+// falls), neither is called again, and the helper that lives hears every event.
+TEST_F(PopUpIfaceTest, HelpersThatHangOrAreGoneAreDroppedAndTheOthersStillHearEveryEvent) {
+  host.callBound = 500;
+  Helper& live = Connect();
+  SinkOnItsOwnThread goneSink(false);
+  SinkOnItsOwnThread hungSink(true);
+  ASSERT_NE(goneSink.Proxy(), nullptr);
+  ASSERT_NE(hungSink.Proxy(), nullptr);
+  ConnectWith(goneSink.Proxy());
+  ConnectWith(hungSink.Proxy());
+  goneSink.CutOff();
+  ASSERT_EQ(host.messenger->Members().Count(), 3u);
+
+  // From the last to the first: the hung sink, the gone one, the live one.
+  EXPECT_EQ(host.messenger->SendToAll(L"BlockingStatusChanged"), S_OK);
+  EXPECT_EQ(hungSink.Calls(), 1);
+  EXPECT_EQ(goneSink.Calls(), 0);
+  EXPECT_EQ(live.sink->blockingChanged, 1);
+  ASSERT_EQ(host.messenger->Members().Count(), 1u);
+  EXPECT_EQ(host.messenger->Members().Entries()[0].key, L"k1");
+
+  hungSink.Release();
+  EXPECT_EQ(host.messenger->SendToAll(L"Terminating"), S_OK);
+  EXPECT_EQ(live.sink->terminating, 1);
+  EXPECT_EQ(hungSink.Calls(), 1) << "a dropped helper is not called again";
+  EXPECT_EQ(goneSink.Calls(), 0);
+  EXPECT_TRUE(host.prompts.shown.empty()) << "dropping shows nothing";
 }
 
 TEST_F(PopUpIfaceTest, BroadcastGoesFromTheLastHelperToTheFirstAndSurvivesAHelperUnregisteringInItsEvent) {

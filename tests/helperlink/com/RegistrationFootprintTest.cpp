@@ -1,7 +1,8 @@
 // What DavOdAveduze.exe /RegServer and /UnregServer leave in the registry: every class registration
 // of the machine and of the user, in both registry views, is read through the API before and after;
 // everything that is not the program's own must come out byte-identical, and /UnregServer must
-// leave none of the program's keys behind, per-user ones included.
+// leave none of the program's keys behind, per-user ones included. The machine-wide registration
+// is written only for a program inside Program Files.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ProgramUnderTest.h"
+#include "WaitUntil.h"
 #include "helperlink/com/ServerRegistration.h"
 
 namespace dav::testing {
@@ -223,6 +225,56 @@ TEST(RegistrationFootprint, RegServerWritesWhatA32BitClientReads) {
   for (const Entry& entry : expected) {
     EXPECT_EQ(ReadText(entry.view, entry.key, entry.name), L"<missing>") << Narrow(entry.key);
   }
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM texts) {
+  wchar_t className[32] = {};
+  GetClassNameW(child, className, 32);
+  if (lstrcmpiW(className, L"Static") == 0) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(child, text, 1024);
+    *reinterpret_cast<std::wstring*>(texts) += text;
+  }
+  return TRUE;
+}
+
+std::wstring UserLocalServer() {
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_CURRENT_USER,
+                   L"Software\\Classes\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LocalServer32", nullptr,
+                   RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+    return L"<missing>";
+  }
+  return data;
+}
+
+// From a folder of the user's (the build tree as it lies), /RegServer refuses the machine-wide
+// registration, whose file any process of that user could replace: it says so in a box, registers
+// the program for the user alone and ends with 1.
+TEST(RegistrationFootprint, RegServerOutsideProgramFilesRegistersForTheUserAloneAndSaysWhy) {
+  RunProgramSwitch(L"/UnregServer");
+  ProgramUnderTest program;
+  ASSERT_TRUE(program.Start(L"/RegServer", ProgramUnderTest::BuildTreePath()));
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = FindTopLevelWindow(L"Tarnbeck Dav Od Aveduze", program.ProcessId());
+    return box != nullptr && IsWindowVisible(box);
+  })) << "no message";
+  std::wstring text;
+  EnumChildWindows(box, &CollectStaticText, reinterpret_cast<LPARAM>(&text));
+  EXPECT_NE(text.find(L"only administrators can change"), std::wstring::npos) << Narrow(text);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(program.WaitForExit(30000));
+  EXPECT_EQ(program.ExitCode(), 1u);
+
+  EXPECT_EQ(ReadText(KEY_WOW64_64KEY, L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LocalServer32", nullptr),
+            L"<missing>");
+  EXPECT_EQ(ReadText(KEY_WOW64_32KEY, L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LocalServer32", nullptr),
+            L"<missing>");
+  EXPECT_EQ(UserLocalServer(), L"\"" + ProgramUnderTest::BuildTreePath() + L"\"");
+  RunProgramSwitch(L"/UnregServer");
+  EXPECT_EQ(UserLocalServer(), L"<missing>");
 }
 
 }  // namespace
