@@ -23,6 +23,7 @@
 // The picture is OUTPUT_FOLDER\name-SUFFIX.bmp.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -182,6 +183,10 @@ void Act(const std::wstring& how, HWND main, HWND captured) {
       RECT place = placeBefore;
       place.right = place.left + MulDiv(placeBefore.right - placeBefore.left, number, static_cast<int>(dpiBefore));
       place.bottom = place.top + MulDiv(placeBefore.bottom - placeBefore.top, number, static_cast<int>(dpiBefore));
+      // Kept on the screen, so that the whole window can be captured.
+      OffsetRect(&place, -std::max(0L, place.right - GetSystemMetrics(SM_CXSCREEN)),
+                 -std::max(0L, place.bottom - GetSystemMetrics(SM_CYSCREEN)));
+      OffsetRect(&place, std::max(0L, -place.left), std::max(0L, -place.top));
       MoveToDpi(main, static_cast<UINT>(number), place);
     } else if (dpiBefore) {
       MoveToDpi(main, dpiBefore, placeBefore);
