@@ -9,6 +9,9 @@
 //            p50, p90, p99 and max in milliseconds and as ratios to the timer interval.
 //   series:  opens 60 pop-ups, each 37 ms after the previous one received WM_CLOSE, and counts
 //            those that lived (no WM_CLOSE within 2 seconds; this process then closes them).
+//   painted: of the latency pop-ups, how many were drawn before their WM_CLOSE: received
+//            WM_PAINT or WM_ERASEBKGND (each counted too, and how many of the erases came inside
+//            ShowWindow itself, before any other program could act on the shown window).
 // A pop-up is made as a browser makes it: created with its caption, then shown.
 //   kill_latency_bench.exe [POPUPS]   (default 200 per mode)
 #include <windows.h>
@@ -38,13 +41,42 @@ constexpr DWORD kChainStyle = 0x56000000;
 LARGE_INTEGER gClosedAt{};
 HWND gLastClosed = nullptr;
 
+// What the pop-up under watch was drawn with before its WM_CLOSE.
+struct Drawn {
+  bool painted = false;        // WM_PAINT
+  bool erased = false;         // WM_ERASEBKGND
+  bool erasedInShow = false;   // WM_ERASEBKGND while ShowWindow had not yet returned
+  bool Any() const { return painted || erased; }
+};
+HWND gWatched = nullptr;
+bool gInShowWindow = false;
+bool gClosed = false;
+Drawn gDrawn;
+
+void Watch(HWND popup) {
+  gWatched = popup;
+  gClosed = false;
+  gDrawn = {};
+}
+
 LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool watchedOpen = hwnd == gWatched && !gClosed;
   switch (message) {
     case WM_CLOSE:
       QueryPerformanceCounter(&gClosedAt);
       gLastClosed = hwnd;
+      if (hwnd == gWatched) gClosed = true;
       DestroyWindow(hwnd);
       return 0;
+    case WM_PAINT:
+      if (watchedOpen) gDrawn.painted = true;
+      break;
+    case WM_ERASEBKGND:
+      if (watchedOpen) {
+        gDrawn.erased = true;
+        if (gInShowWindow) gDrawn.erasedInShow = true;
+      }
+      break;
     default:
       break;
   }
@@ -87,6 +119,10 @@ struct ModeResult {
   std::vector<double> afterShowMs;  // from ShowWindow's return to WM_CLOSE, sorted
   int seriesLived = 0;
   bool browserLived = false;
+  int drawn = 0;        // WM_PAINT or WM_ERASEBKGND before WM_CLOSE
+  int painted = 0;      // WM_PAINT
+  int erased = 0;       // WM_ERASEBKGND
+  int erasedInShow = 0; // WM_ERASEBKGND inside ShowWindow
   const char* failure = nullptr;
 };
 
@@ -124,7 +160,10 @@ ModeResult MeasureMode(bool instantBlocking, int popups) {
     LARGE_INTEGER createdAt{};
     const HWND popup = MakeWindow(L"Netscape 6 - pop-up", WS_OVERLAPPEDWINDOW, nullptr, 300);
     QueryPerformanceCounter(&createdAt);
+    Watch(popup);
+    gInShowWindow = true;
     ShowWindow(popup, SW_SHOWNOACTIVATE);
+    gInShowWindow = false;
     LARGE_INTEGER shownAt{};
     QueryPerformanceCounter(&shownAt);
     if (!WaitUntil([&] { return gLastClosed == popup; }, std::chrono::seconds(30))) {
@@ -132,6 +171,11 @@ ModeResult MeasureMode(bool instantBlocking, int popups) {
       result.failure = "a pop-up was not closed within 30 s";
       break;
     }
+    result.drawn += gDrawn.Any() ? 1 : 0;
+    result.painted += gDrawn.painted ? 1 : 0;
+    result.erased += gDrawn.erased ? 1 : 0;
+    result.erasedInShow += gDrawn.erasedInShow ? 1 : 0;
+    gWatched = nullptr;
     result.latenciesMs.push_back(1000.0 * static_cast<double>(gClosedAt.QuadPart - createdAt.QuadPart) /
                                  static_cast<double>(frequency.QuadPart));
     // Closed before ShowWindow returned counts as 0.
@@ -174,6 +218,11 @@ void PrintLatencies(const char* mode, const std::vector<double>& latenciesMs) {
   }
 }
 
+void PrintDrawn(const char* mode, const ModeResult& result, int popups) {
+  std::printf("%-10s %d of %d (WM_PAINT %d, WM_ERASEBKGND %d, of which inside ShowWindow %d)\n", mode,
+              result.drawn, popups, result.painted, result.erased, result.erasedInShow);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -205,5 +254,8 @@ int wmain(int argc, wchar_t** argv) {
               kSeriesPopups, kSeriesGapMs);
   std::printf("%-10s %d of %d\n", "instant", instant.seriesLived, kSeriesPopups);
   std::printf("%-10s %d of %d\n", "tick-only", tick.seriesLived, kSeriesPopups);
+  std::printf("Pop-ups drawn before their WM_CLOSE (WM_PAINT or WM_ERASEBKGND), of the %d above\n", popups);
+  PrintDrawn("instant", instant, popups);
+  PrintDrawn("tick-only", tick, popups);
   return 0;
 }

@@ -78,8 +78,17 @@ HWND MakeHiddenParent() {
                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
-// The main window's "Pop Up History" page, from the program's own dialog template.
-INT_PTR CALLBACK PageProcedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+// The main window's "Pop Up History" page, from the program's own dialog template; it passes the
+// list's questions to the view, as the main window does.
+const dav::HistoryListView* gView = nullptr;
+
+INT_PTR CALLBACK PageProcedure(HWND page, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY || gView == nullptr) return FALSE;
+  LRESULT result = 0;
+  if (!gView->OnNotify(*reinterpret_cast<const NMHDR*>(lParam), result)) return FALSE;
+  SetWindowLongPtrW(page, DWLP_MSGRESULT, result);
+  return TRUE;
+}
 
 HWND MakeHistoryPage(HWND parent) {
   return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_pageHistory), parent,
@@ -113,6 +122,7 @@ Round RunRound(LARGE_INTEGER frequency) {
     dav::PopupHistory history(opener, [] {});
     dav::HistoryListView view(MakeHistoryPage(parent), history);
     history.SetObserver(&view);
+    gView = &view;
     view.FitFirstColumn();
     for (const dav::PopupRecord& entry : entries) {
       LARGE_INTEGER start{}, end{};
@@ -126,6 +136,7 @@ Round RunRound(LARGE_INTEGER frequency) {
     round.listComplete = SendMessageW(view.List(), LVM_GETITEMCOUNT, 0, 0) == kEntries &&
                          history.CounterCaption() == L"Pop Ups Killed: " + std::to_wstring(kEntries);
     history.SetObserver(nullptr);
+    gView = nullptr;
   }
   DestroyWindow(parent);
   return round;

@@ -31,7 +31,7 @@ void LastPopupHotkey::OnTick() {
 }
 
 void LastPopupHotkey::ReopenLast() {
-  if (!history_.Entries().empty()) {
+  if (history_.Count() != 0) {
     // Decided before the reopen ends: a tick inside it must not start another one.
     waitingForRelease_ = true;
     if (history_.OpenLastPopup()) waitingForRelease_ = false;

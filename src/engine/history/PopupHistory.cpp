@@ -29,12 +29,23 @@ void PopupHistory::PopUpWasBlocked() {
 
 void PopupHistory::AddPopupToList(const PopupRecord& popup) {
   TryStep([&] {
-    entries_.push_back(popup);
+    entries_.emplace_back(popup);
     if (observer_) observer_->EntryAdded(entries_.size() - 1);
   });
   TryStep([&] { PopUpWasBlocked(); });
   TryStep([&] { EnableHistoryCommands(true); });
   TryStep([&] { CountEntry(); });
+}
+
+std::wstring_view PopupHistory::Field(std::size_t index, PopupField field) const {
+  return index < entries_.size() ? entries_[index].Field(field) : std::wstring_view{};
+}
+
+std::vector<PopupRecord> PopupHistory::Entries() const {
+  std::vector<PopupRecord> all;
+  all.reserve(entries_.size());
+  for (const PackedRecord& entry : entries_) all.push_back(entry.Unpack());
+  return all;
 }
 
 void PopupHistory::CountEntry() {
@@ -65,7 +76,7 @@ bool PopupHistory::OpenPopupFromItem(std::size_t index) {
   // a reopen asked for meanwhile (a timer's hotkey, the tray menu) is dropped.
   if (reopening_ || index >= entries_.size()) return false;
   // A copy: the history may change meanwhile.
-  const PopupRecord entry = entries_[index];
+  const PopupRecord entry = entries_[index].Unpack();
   struct ReopenScope {
     bool& flag;
     explicit ReopenScope(bool& f) : flag(f) { flag = true; }

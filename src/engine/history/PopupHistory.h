@@ -4,12 +4,14 @@
 // Highlighted Popup", "Open Last Pop Up" and "&Clear"), which change together. The main window's
 // list view, label and commands show this state; they learn of changes through HistoryObserver.
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/history/PackedRecord.h"
 #include "engine/history/PopupOpener.h"
 #include "engine/history/PopupRecord.h"
 
@@ -52,7 +54,12 @@ class PopupHistory final : public BlockedPopupSink {
   // True while a reopen runs, its message box included.
   bool IsReopening() const { return reopening_; }
 
-  const std::vector<PopupRecord>& Entries() const { return entries_; }
+  std::size_t Count() const { return entries_.size(); }
+  // One field of an entry, as the list shows it; empty for an index beyond the history.
+  std::wstring_view Field(std::size_t index, PopupField field) const;
+  // A copy of one entry (index below Count()), and of all of them.
+  PopupRecord Entry(std::size_t index) const { return entries_.at(index).Unpack(); }
+  std::vector<PopupRecord> Entries() const;
   const std::wstring& CounterCaption() const { return counterCaption_; }
   bool CommandsEnabled() const { return commandsEnabled_; }
 
@@ -62,7 +69,7 @@ class PopupHistory final : public BlockedPopupSink {
   PopupOpener& opener_;
   std::function<void()> popUpWasBlocked_;
   HistoryObserver* observer_ = nullptr;
-  std::vector<PopupRecord> entries_;
+  std::deque<PackedRecord> entries_;  // grows without moving what it holds
   std::wstring counterCaption_;
   bool commandsEnabled_ = false;
   bool reopening_ = false;

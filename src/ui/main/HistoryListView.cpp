@@ -1,6 +1,8 @@
 #include "ui/main/HistoryListView.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 
 #include "ui/ControlIds.h"
@@ -19,11 +21,18 @@ constexpr int kColumnWidth = 100;  // at 96 DPI
 // The pictures of the two browser kinds, in image list order.
 enum BrowserPicture { kInternetExplorerPicture = 0, kNetscapePicture = 1 };
 
-void SetSubItem(HWND list, int item, int subItem, const std::wstring& text) {
-  LVITEMW cell{};
-  cell.iSubItem = subItem;
-  cell.pszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(list, LVM_SETITEMTEXTW, item, reinterpret_cast<LPARAM>(&cell));
+// The list's own text buffer gets as much of the text as fits, always ended.
+void CopyText(std::wstring_view text, wchar_t* buffer, int capacity) {
+  if (buffer == nullptr || capacity <= 0) return;
+  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(capacity) - 1);
+  std::copy_n(text.data(), count, buffer);
+  buffer[count] = L'\0';
+}
+
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() &&
+         CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
+                              static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
 }
 
 HIMAGELIST BrowserPictures(HWND list) {
@@ -86,20 +95,57 @@ std::optional<std::size_t> HistoryListView::SelectedIndex() const {
 }
 
 void HistoryListView::EntryAdded(std::size_t index) {
-  const PopupRecord& entry = history_.Entries().at(index);
-  LVITEMW item{};
-  item.mask = LVIF_TEXT | LVIF_IMAGE;
-  item.iItem = static_cast<int>(index);
-  item.pszText = const_cast<wchar_t*>(entry.url.c_str());
-  item.iImage = entry.browser == L"NN" ? kNetscapePicture : kInternetExplorerPicture;
-  const int row = static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-  if (row < 0) return;
-  const std::array<const std::wstring*, 11> cells = {
-      &entry.flags,  &entry.frameName, &entry.postData, &entry.headers,
-      &entry.height, &entry.width,     &entry.left,     &entry.top,
-      &entry.statusBar, &entry.menuBar, &entry.toolBar};
-  for (int sub = 0; sub < static_cast<int>(cells.size()); ++sub) SetSubItem(list_, row, sub + 1, *cells[sub]);
-  SendMessageW(list_, LVM_ENSUREVISIBLE, row, FALSE);
+  // The list only learns the new number of rows; it asks for a row's cells when it shows it.
+  const int count = static_cast<int>(std::min<std::size_t>(history_.Count(), INT_MAX));
+  SendMessageW(list_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  if (index < static_cast<std::size_t>(count)) SendMessageW(list_, LVM_ENSUREVISIBLE, index, FALSE);
+}
+
+bool HistoryListView::OnNotify(const NMHDR& header, LRESULT& result) const {
+  if (header.hwndFrom != list_) return false;
+  // The list hands over structures of its own to fill in.
+  NMHDR& asked = const_cast<NMHDR&>(header);
+  switch (header.code) {
+    case LVN_GETDISPINFOW:
+      FillRow(reinterpret_cast<NMLVDISPINFOW&>(asked).item);
+      result = 0;
+      return true;
+    case LVN_ODFINDITEMW:
+      result = FindRow(reinterpret_cast<NMLVFINDITEMW&>(asked));
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HistoryListView::FillRow(LVITEMW& item) const {
+  if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= history_.Count()) return;
+  const auto index = static_cast<std::size_t>(item.iItem);
+  if ((item.mask & LVIF_TEXT) && item.iSubItem >= 0 && item.iSubItem < static_cast<int>(kColumnHeadings.size())) {
+    const auto field = static_cast<PopupField>(static_cast<int>(PopupField::Url) + item.iSubItem);
+    CopyText(history_.Field(index, field), item.pszText, item.cchTextMax);
+  }
+  if (item.mask & LVIF_IMAGE) {
+    item.iImage = history_.Field(index, PopupField::Browser) == L"NN" ? kNetscapePicture : kInternetExplorerPicture;
+  }
+}
+
+// Typing in the list goes to the next row whose address starts with what was typed (or equals it,
+// when the list asks for the whole text), from the row the list names, round to the top when the
+// list asks for that.
+int HistoryListView::FindRow(const NMLVFINDITEMW& find) const {
+  if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || find.lvfi.psz == nullptr) return -1;
+  const std::wstring_view typed = find.lvfi.psz;
+  const bool partial = (find.lvfi.flags & LVFI_PARTIAL) != 0;
+  const std::size_t count = history_.Count();
+  const std::size_t start = find.iStart > 0 && static_cast<std::size_t>(find.iStart) < count ? find.iStart : 0;
+  const std::size_t rows = (find.lvfi.flags & LVFI_WRAP) ? count : count - start;
+  for (std::size_t step = 0; step < rows; ++step) {
+    const std::size_t row = (start + step) % count;
+    const std::wstring_view url = history_.Field(row, PopupField::Url);
+    if ((partial || url.size() == typed.size()) && StartsWithNoCase(url, typed)) return static_cast<int>(row);
+  }
+  return -1;
 }
 
 void HistoryListView::HistoryCleared() { SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0); }

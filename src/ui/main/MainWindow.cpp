@@ -497,6 +497,7 @@ bool frmDavodAveduze::OnPageCommand(int id, int code, HWND control) {
 
 bool frmDavodAveduze::OnPageNotify(const NMHDR& header, LRESULT& result) {
   if (header.idFrom != IDC_LVPopups) return false;
+  if (historyView_ && historyView_->OnNotify(header, result)) return true;
   switch (header.code) {
     case NM_DBLCLK:
     case NM_RETURN:

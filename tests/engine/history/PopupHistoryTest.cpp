@@ -76,6 +76,33 @@ TEST_F(PopupHistoryTest, EveryEntryIsKeptAnnouncedCountedAndEnablesTheCommands) 
                                        L"enabled", L"Pop Ups Killed: 2"}));
 }
 
+TEST_F(PopupHistoryTest, EachFieldComesBackAsItWasGivenAndInTheListsColumnOrder) {
+  const PopupRecord full{L"IE", L"http://ads.example/x?y=z", L"frame", L"16", std::wstring(5000, L'p'),
+                         L"Referer: a\r\n", L"480", L"640", L"-10", L"20", L"False", L"True", L"False"};
+  const PopupRecord sparse{L"NN", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""};
+  history.AddPopupToList(full);
+  history.AddPopupToList(sparse);
+  ASSERT_EQ(history.Count(), 2u);
+  EXPECT_EQ(history.Entry(0), full);
+  EXPECT_EQ(history.Entry(1), sparse);
+
+  const struct {
+    PopupField field;
+    const std::wstring& text;
+  } columns[] = {{PopupField::Url, full.url},           {PopupField::Flags, full.flags},
+                 {PopupField::FrameName, full.frameName}, {PopupField::PostData, full.postData},
+                 {PopupField::Headers, full.headers},   {PopupField::Height, full.height},
+                 {PopupField::Width, full.width},       {PopupField::Left, full.left},
+                 {PopupField::Top, full.top},           {PopupField::StatusBar, full.statusBar},
+                 {PopupField::MenuBar, full.menuBar},   {PopupField::ToolBar, full.toolBar},
+                 {PopupField::Browser, full.browser}};
+  for (const auto& column : columns) {
+    EXPECT_EQ(history.Field(0, column.field), column.text) << static_cast<int>(column.field);
+    EXPECT_EQ(history.Field(1, column.field), column.field == PopupField::Browser ? L"NN" : L"");
+  }
+  EXPECT_EQ(history.Field(2, PopupField::Url), L"") << "beyond the history";
+}
+
 TEST_F(PopupHistoryTest, AnAcceleratedKillIsAnnouncedButNeitherKeptNorCounted) {
   history.PopUpWasBlocked();
   EXPECT_EQ(announced, 1);

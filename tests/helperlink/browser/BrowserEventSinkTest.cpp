@@ -194,7 +194,7 @@ TEST_F(BrowserEventSinkTest, ANavigationIsCancelledAndRecordedWithItsArguments) 
             S_OK);
   EXPECT_EQ(cancel, VARIANT_TRUE);
   ASSERT_EQ(history.Entries().size(), 1u);
-  const PopupRecord& entry = history.Entries()[0];
+  const PopupRecord& entry = history.Entry(0);
   EXPECT_EQ(entry.browser, L"IE");
   EXPECT_EQ(entry.url, L"http://ads.sample.net/p");
   EXPECT_EQ(entry.flags, L"4");
@@ -217,8 +217,8 @@ TEST_F(BrowserEventSinkTest, MissingPostDataAndHeadersAreEmpty) {
   VARIANT_BOOL cancel = VARIANT_FALSE;
   EXPECT_EQ(BeforeNavigate2(L"http://ads.sample.net/", 0, "", nullptr, cancel), S_OK);
   ASSERT_EQ(history.Entries().size(), 1u);
-  EXPECT_EQ(history.Entries()[0].postData, L"");
-  EXPECT_EQ(history.Entries()[0].headers, L"");
+  EXPECT_EQ(history.Entry(0).postData, L"");
+  EXPECT_EQ(history.Entry(0).headers, L"");
 }
 
 TEST_F(BrowserEventSinkTest, TheBuiltInPagesAreCancelledWithoutAnEntry) {
@@ -302,7 +302,7 @@ TEST_F(BrowserEventSinkTest, ANavigationWithCancelInAVariantIsRecordedAndStaysCa
   EXPECT_EQ(Invoke(DISPID_BEFORENAVIGATE2, params), S_OK);
   EXPECT_EQ(cancel, VARIANT_TRUE);
   ASSERT_EQ(history.Entries().size(), 1u);
-  EXPECT_EQ(history.Entries()[0].url, L"http://ads.sample.net/q");
+  EXPECT_EQ(history.Entry(0).url, L"http://ads.sample.net/q");
 }
 
 TEST_F(BrowserEventSinkTest, NewWindow2HandsOutTheControlsOwnBrowserAndLeavesCancel) {
@@ -357,8 +357,8 @@ TEST_F(BrowserEventSinkTest, TheFeaturesOfAPopUpGoIntoItsEntry) {
   VARIANT_BOOL cancel = VARIANT_FALSE;
   BeforeNavigate2(L"http://ads.sample.net/", 0, "", nullptr, cancel);
   ASSERT_EQ(history.Entries().size(), 1u);
-  EXPECT_EQ(history.Entries()[0].width, L"640");
-  EXPECT_EQ(history.Entries()[0].height, L"480");
+  EXPECT_EQ(history.Entry(0).width, L"640");
+  EXPECT_EQ(history.Entry(0).height, L"480");
   EXPECT_EQ(positioner.lWidth, 0);
 }
 

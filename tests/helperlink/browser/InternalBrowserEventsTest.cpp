@@ -83,7 +83,7 @@ TEST_F(InternalBrowserEventsTest, APopUpBecomesOneInternetExplorerEntryWithItsNa
   const PopupRecord expected{L"IE", L"http://ads.sample.net/win?id=7", L"", L"64", L"a=1&b=2",
                              L"Content-Type: application/x-www-form-urlencoded\r\n",
                              L"200", L"300", L"30", L"40", L"False", L"True", L"False"};
-  EXPECT_EQ(history.Entries()[0], expected);
+  EXPECT_EQ(history.Entry(0), expected);
   EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 1");
   EXPECT_EQ(announced, 1);
   EXPECT_TRUE(internetExplorer.calls.empty());
@@ -120,7 +120,7 @@ TEST_F(InternalBrowserEventsTest, ThePrefixesAreComparedWithTheirLetterCase) {
   const wchar_t* urls[] = {L"RES://x", L"About:blank", L"HTTP:///", L"http://x/", L"http:/", L"ab"};
   for (const wchar_t* url : urls) EXPECT_TRUE(Navigate(Navigation(url)));
   ASSERT_EQ(history.Entries().size(), std::size(urls));
-  for (std::size_t i = 0; i < std::size(urls); ++i) EXPECT_EQ(history.Entries()[i].url, urls[i]);
+  for (std::size_t i = 0; i < std::size(urls); ++i) EXPECT_EQ(history.Entry(i).url, urls[i]);
 }
 
 TEST_F(InternalBrowserEventsTest, AProtectedAddressOpensAtOnceWithTheRequestedWindowAndNoEntry) {
@@ -167,7 +167,7 @@ TEST_F(InternalBrowserEventsTest, WithToolbarsAddedEveryEntryHasAllBarsAndTheirH
   RequestWindow(0, 0, 400, 300, false, false, false);
   Navigate(Navigation(L"http://ads.sample.net/"));
   ASSERT_EQ(history.Entries().size(), 1u);
-  const PopupRecord& entry = history.Entries()[0];
+  const PopupRecord& entry = history.Entry(0);
   EXPECT_EQ(entry.height, L"422");  // 300 + 22 + 80 + 20
   EXPECT_EQ(entry.width, L"400");
   EXPECT_EQ(entry.statusBar, L"True");
@@ -183,7 +183,7 @@ TEST_F(InternalBrowserEventsTest, ToolbarsAreAddedWhenNothingIsStored) {
   bool cancel = false;
   withDefaults.BeforeNavigate2(Navigation(L"http://ads.sample.net/"), cancel);
   ASSERT_EQ(history.Entries().size(), 1u);
-  EXPECT_EQ(history.Entries()[0].height, L"222");
+  EXPECT_EQ(history.Entry(0).height, L"222");
 }
 
 TEST_F(InternalBrowserEventsTest, AStoredValueThatIsNoNumberLeavesTheRequestedBars) {
@@ -191,8 +191,8 @@ TEST_F(InternalBrowserEventsTest, AStoredValueThatIsNoNumberLeavesTheRequestedBa
   RequestWindow(0, 0, 400, 300, false, true, false);
   EXPECT_TRUE(Navigate(Navigation(L"http://ads.sample.net/")));
   ASSERT_EQ(history.Entries().size(), 1u);
-  EXPECT_EQ(history.Entries()[0].height, L"300");
-  EXPECT_EQ(history.Entries()[0].toolBar, L"False");
+  EXPECT_EQ(history.Entry(0).height, L"300");
+  EXPECT_EQ(history.Entry(0).toolBar, L"False");
 }
 
 TEST_F(InternalBrowserEventsTest, ASecondPopUpWithoutFeaturesHasNoSizeAndThePreviousBars) {
@@ -200,7 +200,7 @@ TEST_F(InternalBrowserEventsTest, ASecondPopUpWithoutFeaturesHasNoSizeAndThePrev
   Navigate(Navigation(L"http://first.sample.net/"));
   Navigate(Navigation(L"http://second.sample.net/"));
   ASSERT_EQ(history.Entries().size(), 2u);
-  const PopupRecord& second = history.Entries()[1];
+  const PopupRecord& second = history.Entry(1);
   EXPECT_EQ(second.height, L"0");
   EXPECT_EQ(second.width, L"0");
   EXPECT_EQ(second.left, L"0");

@@ -97,7 +97,7 @@ TEST_F(MainWindowBrowserTest, AnUnprotectedNavigationBecomesOneInternetExplorerE
   // The control raises BeforeNavigate2 inside Navigate2.
   ASSERT_EQ(Navigate(window_->WB1(), L"http://ads.sample.net/pop.html"), S_OK);
   ASSERT_EQ(window_->History().Entries().size(), 1u);
-  const PopupRecord& entry = window_->History().Entries()[0];
+  const PopupRecord& entry = window_->History().Entry(0);
   EXPECT_EQ(entry.browser, L"IE");
   EXPECT_EQ(entry.url, L"http://ads.sample.net/pop.html");
   // "Add Toolbars to Restored Pop Ups" is on by default: every bar, with the starting toolbar's 80.

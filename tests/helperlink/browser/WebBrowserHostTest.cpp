@@ -109,7 +109,7 @@ TEST_F(WebBrowserHostTest, ANavigationArrivesWithItsAddressAndHeadersAndIsCancel
   // The control raises BeforeNavigate2 inside Navigate2.
   ASSERT_EQ(Navigate(host->Browser(), L"http://ads.sample.net/pop.html", L"X-Test: 1\r\n"), S_OK);
   ASSERT_EQ(history.Entries().size(), 1u);
-  const PopupRecord& entry = history.Entries()[0];
+  const PopupRecord& entry = history.Entry(0);
   EXPECT_EQ(entry.browser, L"IE");
   EXPECT_EQ(entry.url, L"http://ads.sample.net/pop.html");
   EXPECT_EQ(entry.headers, L"X-Test: 1\r\n");

@@ -380,6 +380,59 @@ TEST_F(MainWindowFormTest, HistoryRowsAppearEnterReopensAndClearDisablesTheComma
   EXPECT_TRUE(GetMenuState(mainMenu, IDM_mnuOpenLastPopup, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(MainWindowFormTest, TheHistoryListKeepsNoRowsOfItsOwnAndShowsEveryFieldAndPictureOfTheHistory) {
+  Load();
+  const HWND list = Control(IDC_LVPopups);
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LVS_OWNERDATA);
+  PopupRecord internetExplorer{L"IE", L"http://ads.example.com/a?b=c", L"target", L"16", L"x=1&y=2", L"Referer: here",
+                               L"480", L"640", L"10", L"20", L"False", L"True", L"False"};
+  window_->History().AddPopupToList(internetExplorer);
+  window_->History().AddPopupToList(NetscapeRecord(L"http://netscape.example.com/"));
+  ASSERT_EQ(HistoryRows(), 2);
+
+  const auto cell = [&](int item, int subItem, int capacity = 256) {
+    std::vector<wchar_t> text(static_cast<std::size_t>(capacity), L'#');
+    LVITEMW request{};
+    request.iSubItem = subItem;
+    request.pszText = text.data();
+    request.cchTextMax = capacity;
+    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&request));
+    return std::wstring(request.pszText, static_cast<std::size_t>(length));
+  };
+  const std::wstring expected[] = {internetExplorer.url,     internetExplorer.flags,  internetExplorer.frameName,
+                                   internetExplorer.postData, internetExplorer.headers, internetExplorer.height,
+                                   internetExplorer.width,   internetExplorer.left,   internetExplorer.top,
+                                   internetExplorer.statusBar, internetExplorer.menuBar, internetExplorer.toolBar};
+  for (int column = 0; column < 12; ++column) EXPECT_EQ(cell(0, column), expected[column]) << "column " << column;
+  EXPECT_EQ(cell(1, 0), L"http://netscape.example.com/");
+  EXPECT_EQ(cell(0, 0, 5), L"http") << "a short buffer gets what fits, ended";
+
+  const auto picture = [&](int item) {
+    LVITEMW request{};
+    request.mask = LVIF_IMAGE;
+    request.iItem = item;
+    request.iImage = -7;
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request));
+    return request.iImage;
+  };
+  EXPECT_EQ(picture(0), 0) << "Internet Explorer's picture";
+  EXPECT_EQ(picture(1), 1) << "Netscape's picture";
+
+  // Typing the start of an address goes to the next row it begins, round to the top.
+  const struct {
+    const wchar_t* typed;
+    int from;
+    int row;
+  } finds[] = {{L"http://NET", 0, 1}, {L"http://ads", 1, 0}, {L"ftp", 0, -1}};
+  for (const auto& find : finds) {
+    LVFINDINFOW info{};
+    info.flags = LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP;
+    info.psz = find.typed;
+    EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, find.from, reinterpret_cast<LPARAM>(&info)), find.row)
+        << "typed " << ::testing::PrintToString(std::wstring(find.typed));
+  }
+}
+
 // The pop-up menu that shows next in this process: its items' texts and enabled states, read
 // from inside its loop, which is then ended.
 struct SeenMenu {
