@@ -108,7 +108,7 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
                        &PumpPendingMessages),
       windowEvents_(&services_.errors),
       watch_(WatcherServices{windowSystem_, services_.settings.Store(), services_.clock, history_,
-                             [this] { return IsAllowKeyDown(services_.values, services_.keys); },
+                             [this] { return AllowKeyDown(); },
                              [this](std::wstring_view url) { return protected_.IsProtectedAddress(url); },
                              &PumpPendingMessages, &WaitForMessages},
              services_.values, &windowEvents_),
@@ -127,7 +127,7 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
     return true;
   };
   links.applyBlockingState = [this] { ApplyBlockingState(); };
-  links.isAllowKeyDown = [this] { return IsAllowKeyDown(services_.values, services_.keys); };
+  links.isAllowKeyDown = [this] { return AllowKeyDown(); };
   links.isFlashing = [this] { return flash_.IsFlashing(); };
   links.flashStep = [this] { flash_.FlashStep(); };
   links.openLastPopup = [this] { history_.OpenLastPopup(); };
@@ -318,10 +318,28 @@ void frmDavodAveduze::Form_Load() {
 void frmDavodAveduze::EnablePopTimer() { SetTimer(window_, kPopTimerId, kPopTimerInterval, nullptr); }
 
 void frmDavodAveduze::PopTimer_Timer() {
+  // One reading of the allow key serves the whole tick (the watcher's pass and the tray picture);
+  // a tick that runs inside this one, and any reading outside a tick, asks the system again.
+  const auto outer = std::exchange(allowKeyThisTick_, std::optional<bool>{});
+  ++tickDepth_;
+  struct TickEnd {
+    frmDavodAveduze& window;
+    std::optional<bool> outer;
+    ~TickEnd() {
+      --window.tickDepth_;
+      window.allowKeyThisTick_ = outer;
+    }
+  } end{*this, outer};
   tray_->Icon().UpdateTrayOnTick([this] {
     watch_.RunPassOnTick();
     lastPopupHotkey_.OnTick();
   });
+}
+
+bool frmDavodAveduze::AllowKeyDown() {
+  if (tickDepth_ == 0) return IsAllowKeyDown(services_.values, services_.keys);
+  if (!allowKeyThisTick_) allowKeyThisTick_ = IsAllowKeyDown(services_.values, services_.keys);
+  return *allowKeyThisTick_;
 }
 
 void frmDavodAveduze::ApplyBlockingState() {

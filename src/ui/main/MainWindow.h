@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/alerts/BlockedFlash.h"
@@ -103,6 +105,8 @@ class frmDavodAveduze final : private ui::DialogBase {
   void EnablePopTimer();
   // One tick of the blocking timer.
   void PopTimer_Timer();
+  // IsAllowKeyDown, read once per tick of the blocking timer.
+  bool AllowKeyDown();
 
   // Stores "BlockingArmed", broadcasts "BlockingStatusChanged", arms or drops the watcher.
   void ApplyBlockingState();
@@ -221,6 +225,8 @@ class frmDavodAveduze final : private ui::DialogBase {
   std::unique_ptr<WebBrowserHost> wb1_;
   std::unique_ptr<HistoryListView> historyView_;
   bool unloaded_ = false;
+  int tickDepth_ = 0;
+  std::optional<bool> allowKeyThisTick_;
 };
 
 }  // namespace dav
