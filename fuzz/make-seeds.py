@@ -123,3 +123,25 @@ write("internal_browser", "finding-height-2147483647",
       fields("1", "") + bytes([0, 1, 2]) + bytes([6]) + i32(2147483647) + bytes([7]) + nav("http://x.example/"))
 write("internal_browser", "lowest-height", fields("0", "") + bytes([0x80, 0x81, 0x82]) + bytes([6]) + i32(-2147483648) + bytes([8, 9]))
 write("internal_browser", "internal-addresses", fields("x", "") + nav("about:blank") + nav("res://ieframe.dll") + nav("http:///"))
+
+# ad_filter: the pattern list, the item's address and its page, width and height, a kind byte
+# (odd: a plug-in), then the five settings as stored.
+def ad(list_, source, page, width, height, kind, adtypes="0", pattern="1", banner="0", offsite="0", bugs="0"):
+    return (fields(list_, source, page) + i32(width) + i32(height) + bytes([kind])
+            + fields(adtypes, pattern, banner, offsite, bugs))
+
+
+write("ad_filter", "host-anchor", ad("||ads.example.com^\n", "http://img.ads.example.com/a.gif",
+                                     "http://www.news.example/", 10, 10, 0))
+write("ad_filter", "exception", ad("/ads/*\n@@||cdn.example.com^", "http://cdn.example.com/ads/a.gif",
+                                   "http://www.news.example/", 10, 10, 0))
+write("ad_filter", "skipped-lines", ad("[Adblock Plus 2.0]\r\n! c\r\nexample.com##.ad\r\n/ban\\d+/\r\n||x^$third-party\r\n",
+                                       "http://x/ban12.gif", "http://y/", 468, 60, 1, "0", "1", "1"))
+write("ad_filter", "wildcards", ad("/ad/*/img^|\n*banner*\n|http://\n", "http://x.example/ad/1/img",
+                                   "http://x.example/", 0, 0, 0, "1"))
+write("ad_filter", "web-bug", ad("", "http://track.elsewhere.example/p.gif", "http://www.news.example/", 1, 1, 0,
+                                 "3", "0", "0", "0", "1"))
+write("ad_filter", "offsite-flash", ad("", "http://cdn.other.co.uk/x.swf", "https://www.news.co.uk/", 300, 250, 1,
+                                       "2", "0", "1", "1"))
+write("ad_filter", "broken-settings", ad("\xfeff||a^", "", "", -1, 2147483647, 0, "x", "", "2", "-1", "1.5"))
+write("ad_filter", "many-stars", ad("*a*a*a*a*a*a*a*a*a*a*a*a*b", "http://" + "a" * 3000, "", 0, 0, 0))

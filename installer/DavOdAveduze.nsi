@@ -68,6 +68,23 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 
 Var RemoveSettings
 
+; The browser helper's class (brwhook.dll registers itself with regsvr32). The 32-bit helper cannot
+; be loaded by this 64-bit setup, so the setup writes the same entries its DllRegisterServer would,
+; in the 32-bit registry view: machine-wide where this user may, otherwise for the user.
+!define HOOK_CLSID "{0E29C8D6-A299-409E-BC29-4A53CF631E1F}"
+!define HOOK_PROGID "BrowserHookLib.BrowserHook"
+!define HOOK_CLASS_KEY "Software\Classes\CLSID\${HOOK_CLSID}"
+!define HOOK_PROGID_KEY "Software\Classes\${HOOK_PROGID}"
+
+!macro WriteHook32Class root
+  WriteRegStr ${root} "${HOOK_CLASS_KEY}" "" "${HOOK_PROGID}"
+  WriteRegStr ${root} "${HOOK_CLASS_KEY}\InprocServer32" "" "$INSTDIR\brwhook32.dll"
+  WriteRegStr ${root} "${HOOK_CLASS_KEY}\InprocServer32" "ThreadingModel" "Apartment"
+  WriteRegStr ${root} "${HOOK_CLASS_KEY}\ProgID" "" "${HOOK_PROGID}"
+  WriteRegStr ${root} "${HOOK_PROGID_KEY}" "" "${HOOK_PROGID}"
+  WriteRegStr ${root} "${HOOK_PROGID_KEY}\Clsid" "" "${HOOK_CLSID}"
+!macroend
+
 ; Ends a running copy through its own shutdown path ("/Quit" asks it and waits for it to end),
 ; with `requester` the program file that asks and `retry` a label of the caller's. Aborts the
 ; setup when a copy keeps running. A requester that cannot be started asked nothing: that is told
@@ -138,6 +155,20 @@ Section "Install"
     ; The last try with the usual question (Retry, or Cancel the setup).
     File "${STAGE}/DavOdAveduze.exe"
   ${EndIf}
+  ; The browser helper beside the program, 64- and 32-bit, registered (Internet Explorer loads it
+  ; while "Block IE 5 and higher" lists it).
+  File "${STAGE}/brwhook.dll"
+  File "${STAGE}/brwhook32.dll"
+  ExecWait '"$SYSDIR\regsvr32.exe" /s "$INSTDIR\brwhook.dll"'
+  SetRegView 32
+  ClearErrors
+  WriteRegStr HKLM "${HOOK_CLASS_KEY}" "" "${HOOK_PROGID}"
+  ${If} ${Errors}
+    !insertmacro WriteHook32Class HKCU
+  ${Else}
+    !insertmacro WriteHook32Class HKLM
+  ${EndIf}
+  SetRegView default
   ; The data folder beside the program: the help file and the default alert sound; the program adds
   ; the protected list and its log there, which an upgrade leaves as they are.
   SetOutPath "$INSTDIR\Files"
@@ -209,6 +240,17 @@ Section "Uninstall"
   ${EndIf}
   ; The same per-user keys, also when the program file is missing or does not start.
   !insertmacro RemoveUserComRegistration
+  ; The browser helper's registration, both views, then its files (a browser that still holds
+  ; one loaded lets it go at the next restart).
+  ExecWait '"$SYSDIR\regsvr32.exe" /u /s "$INSTDIR\brwhook.dll"'
+  SetRegView 32
+  DeleteRegKey HKLM "${HOOK_CLASS_KEY}"
+  DeleteRegKey HKLM "${HOOK_PROGID_KEY}"
+  DeleteRegKey HKCU "${HOOK_CLASS_KEY}"
+  DeleteRegKey HKCU "${HOOK_PROGID_KEY}"
+  SetRegView default
+  Delete /REBOOTOK "$INSTDIR\brwhook.dll"
+  Delete /REBOOTOK "$INSTDIR\brwhook32.dll"
 
   Delete "$INSTDIR\${EXE}"
   Delete "$INSTDIR\debug.txt"

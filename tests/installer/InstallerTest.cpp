@@ -60,6 +60,24 @@ class Installer : public ::testing::Test {
   }
 };
 
+// The browser helper's in-process server as COM reads it in one registry view: machine-wide where
+// the setup could write it, else the user's; "<missing>" when neither holds it.
+std::wstring HookServer(REGSAM view) {
+  constexpr wchar_t kServerKey[] =
+      L"Software\\Classes\\CLSID\\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}\\InprocServer32";
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, kServerKey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) continue;
+    wchar_t data[1024] = {};
+    DWORD size = sizeof data - sizeof(wchar_t);
+    DWORD type = 0;
+    const LSTATUS status = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (status == ERROR_SUCCESS && type == REG_SZ) return data;
+  }
+  return L"<missing>";
+}
+
 TEST_F(Installer, SilentInstallPutsEverythingInPlaceAndStartsTheProgram) {
   ASSERT_EQ(Setup(L"/S"), 0u);
   const std::wstring folder = InstallFolder();
@@ -68,6 +86,11 @@ TEST_F(Installer, SilentInstallPutsEverythingInPlaceAndStartsTheProgram) {
   EXPECT_TRUE(Exists(folder + L"\\Uninstall.exe"));
   EXPECT_TRUE(Exists(folder + L"\\Files\\DavodAveduzeHelp.chm"));
   EXPECT_TRUE(Exists(folder + L"\\Files\\Pop.Wav"));
+  // The browser helper, both builds, each registered in its own registry view.
+  EXPECT_TRUE(Exists(folder + L"\\brwhook.dll"));
+  EXPECT_TRUE(Exists(folder + L"\\brwhook32.dll"));
+  EXPECT_EQ(HookServer(KEY_WOW64_64KEY), folder + L"\\brwhook.dll");
+  EXPECT_EQ(HookServer(KEY_WOW64_32KEY), folder + L"\\brwhook32.dll");
 
   EXPECT_EQ(ShortcutTarget(ShortcutPath()), program);
 
@@ -239,6 +262,8 @@ TEST_F(Installer, SilentUninstallLeavesNothingOfTheProgramBehind) {
   EXPECT_FALSE(UserKeyExists(kUserComClassKey));
   EXPECT_FALSE(UserKeyExists(kUserComProgIdKey));
   EXPECT_FALSE(UserKeyExists(kUninstallKey));
+  EXPECT_EQ(HookServer(KEY_WOW64_64KEY), L"<missing>");
+  EXPECT_EQ(HookServer(KEY_WOW64_32KEY), L"<missing>");
   EXPECT_EQ(FindTopLevelWindow(kTitle), nullptr);
   EXPECT_EQ(ReadProgramSetting(L"Active"), L"False") << "ended through its own shutdown";
   EXPECT_TRUE(UserKeyExists(kProgramSettingsKey));

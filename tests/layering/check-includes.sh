@@ -7,6 +7,8 @@
 #   helperlink
 #   ui
 #   app               (the composition root)
+# browserhelper (brwhook.dll, loaded by the browser) stands beside them: it builds on platform,
+# settings and support only, and nothing of the program includes it.
 # A folder may include itself and any folder listed for a lower layer.
 set -uo pipefail
 src=${1:?usage: check-includes.sh SOURCE_FOLDER}
@@ -14,13 +16,15 @@ status=0
 
 # For each folder: the folders it must not include.
 declare -A above=(
-  [platform]='settings|support|crypto|engine|helperlink|ui|app'
-  [settings]='support|crypto|engine|helperlink|ui|app'
-  [support]='crypto|engine|helperlink|ui|app'
-  [crypto]='support|settings|engine|helperlink|ui|app'
-  [engine]='helperlink|ui|app'
-  [helperlink]='ui|app'            # the helper link builds on the engine's history
-  [ui]='app'
+  [platform]='settings|support|crypto|engine|helperlink|ui|app|browserhelper'
+  [settings]='support|crypto|engine|helperlink|ui|app|browserhelper'
+  [support]='crypto|engine|helperlink|ui|app|browserhelper'
+  [crypto]='support|settings|engine|helperlink|ui|app|browserhelper'
+  [engine]='helperlink|ui|app|browserhelper'
+  [helperlink]='ui|app|browserhelper'            # the helper link builds on the engine's history
+  [ui]='app|browserhelper'
+  [app]='browserhelper'
+  [browserhelper]='crypto|engine|helperlink|ui|app'
 )
 for folder in "${!above[@]}"; do
   [[ -d $src/$folder ]] || continue

@@ -39,7 +39,9 @@ int StoredOptionValue(HWND dialog, const AppSettings& settings, const OptionBind
   if (option.kind == OptionKind::ListPosition) {
     highest = static_cast<int>(SendDlgItemMessageW(dialog, option.controlId, CB_GETCOUNT, 0, 0)) - 1;
   }
-  return StoredWholeInRange(settings, *option.readKey, 0, highest, option.initialState);
+  const SettingKey& key =
+      option.fallbackKey && !settings.IsStored(*option.readKey) ? *option.fallbackKey : *option.readKey;
+  return StoredWholeInRange(settings, key, 0, highest, option.initialState);
 }
 
 bool LoadOption(HWND dialog, const OptionBinding& option, const AppSettings& settings) {

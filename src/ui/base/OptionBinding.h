@@ -30,6 +30,8 @@ struct OptionBinding {
   const SettingKey* writeKey;  // written when the user changes the control
   OptionKind kind;
   int initialState;  // the control's state before the load sets it (as designed)
+  // Read at load when nothing is stored under readKey (an older spelling of the same option).
+  const SettingKey* fallbackKey = nullptr;
 };
 
 // The row of `controlId`, null when the table has none.
@@ -39,9 +41,9 @@ const OptionBinding* FindOption(std::span<const OptionBinding> table, int contro
 int OptionValue(HWND dialog, const OptionBinding& option);
 void SetOptionValue(HWND dialog, const OptionBinding& option, int value);
 
-// The value stored under the row's read key when it is one the control can show (a check box: 0
-// or 1; a list: one of its positions); otherwise the key's default (the control's designed state
-// when the key has none). Never raises: a stored text that is no number counts as absent.
+// The value stored under the row's read key (or, when nothing is stored there, under its fallback
+// key) when it is one the control can show (a check box: 0 or 1; a list: one of its positions);
+// otherwise the key's default (the control's designed state when the key has none). Never raises: a stored text that is no number counts as absent.
 int StoredOptionValue(HWND dialog, const AppSettings& settings, const OptionBinding& option);
 
 // The load of one option: the control starts in its designed state, then takes the stored value.

@@ -19,7 +19,9 @@ using ui::OptionKind;
 // In the load's order: the three plain boxes, the two hotkey lists (both start with nothing
 // chosen, so the load always runs their click), the start-with-Windows box, then the browsers.
 constexpr std::array<OptionBinding, frmDavodAveduze::kOptionCount + 0> kOptions = {{
-    {IDC_chkTwoClick, &setting::ChkTwoClick, &setting::TwoClickOverride, OptionKind::CheckBox, BST_CHECKED},
+    // Stored as "TwoClickOverride" (what the browser helper reads); "chkTwoClick" only before that.
+    {IDC_chkTwoClick, &setting::TwoClickOverride, &setting::TwoClickOverride, OptionKind::CheckBox, BST_CHECKED,
+     &setting::ChkTwoClick},
     {IDC_chkShowToolbars, &setting::ChkShowToolBars, &setting::ChkShowToolBars, OptionKind::CheckBox, BST_CHECKED},
     {IDC_chkShowInTaskbar, &setting::ChkShowInTaskbar, &setting::ChkShowInTaskbar, OptionKind::CheckBox, BST_UNCHECKED},
     {IDC_cboLastPopupHotkey, &setting::CboLastPopupHotKeyRead, &setting::CboLastPopupHotkey, OptionKind::ListPosition, -1},

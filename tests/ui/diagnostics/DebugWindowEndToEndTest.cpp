@@ -34,6 +34,8 @@ constexpr wchar_t kForeignId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E1}";
 constexpr wchar_t kOtherId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E2}";
 constexpr wchar_t kOwnId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E3}";
 constexpr wchar_t kStaleOwnId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E4}";
+// The real helper beside the program, which "Fix Registration" registers through regsvr32.
+constexpr wchar_t kRealHelperId[] = L"{0E29C8D6-A299-409E-BC29-4A53CF631E1F}";
 
 std::wstring HelperKey(const std::wstring& id) { return std::wstring(kHelperList) + L"\\" + id; }
 std::wstring ClassKey(const std::wstring& id) { return L"Software\\Classes\\CLSID\\" + id; }
@@ -210,7 +212,7 @@ class DebugWindowEndToEnd : public ::testing::Test {
   }
 
   static void RemoveTestKeys() {
-    for (const wchar_t* id : {kForeignId, kOtherId, kOwnId, kStaleOwnId}) {
+    for (const wchar_t* id : {kForeignId, kOtherId, kOwnId, kStaleOwnId, kRealHelperId}) {
       RegDeleteTreeW(HKEY_LOCAL_MACHINE, HelperKey(id).c_str());
       RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassKey(id).c_str());
     }

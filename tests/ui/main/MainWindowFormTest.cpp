@@ -209,6 +209,26 @@ TEST_F(MainWindowFormTest, StoredOptionsThatDifferFromTheDesignRunTheirClickAtLo
   EXPECT_TRUE(values_.gNetscapeWatchActive);
 }
 
+TEST_F(MainWindowFormTest, TheTwoClickBoxShowsWhatItsClickStored) {
+  // The box stores "TwoClickOverride"; the load reads that first and "chkTwoClick" only when it is
+  // absent, so a user's "off" is still off at the next start.
+  Load();
+  EXPECT_EQ(CheckState(IDC_chkTwoClick), BST_CHECKED) << "nothing stored";
+  window_.reset();
+  store_.Write(L"chkTwoClick", L"0");
+  Load();
+  EXPECT_EQ(CheckState(IDC_chkTwoClick), BST_UNCHECKED) << "only chkTwoClick";
+  window_.reset();
+  store_.Write(L"TwoClickOverride", L"1");
+  Load();
+  EXPECT_EQ(CheckState(IDC_chkTwoClick), BST_CHECKED) << "TwoClickOverride 1 over chkTwoClick 0";
+  Click(IDC_chkTwoClick);
+  EXPECT_EQ(Stored(L"TwoClickOverride"), L"0");
+  window_.reset();
+  Load();
+  EXPECT_EQ(CheckState(IDC_chkTwoClick), BST_UNCHECKED) << "the user's off at the next start";
+}
+
 TEST_F(MainWindowFormTest, TheHistoryListsFirstColumnFillsTheListAndThePagesSitInsideTheTabs) {
   Load();
   RECT list{};

@@ -1,0 +1,89 @@
+// The browser helper's ad filter as outside data: any pattern list a user drops into the data
+// folder, any item address, size and page a web page offers, and any stored settings. Whatever
+// comes, reading the list never fails, the answers are stable, a list of exceptions only marks
+// nothing, an address given as its own plain rule is marked, and the filter changes nothing when
+// it is switched off.
+#include <cstdint>
+#include <string>
+
+#include "FuzzInput.h"
+#include "browserhelper/AdFilterRules.h"
+#include "browserhelper/AdPatternList.h"
+#include "browserhelper/AddressParts.h"
+#include "fakes/MemorySettingsStore.h"
+
+namespace {
+
+using namespace dav::hook;
+
+// An address that the list syntax reads as a plain part of an address.
+bool IsPlainRule(const std::wstring& address) {
+  if (address.empty() || address.size() > AdPatternList::kLongestRule) return false;
+  if (address.find_first_of(L"*^|$#!@[/\r\n \t\xFEFF") != std::wstring::npos) return false;
+  return true;
+}
+
+std::wstring ExceptionsOnly(const std::wstring& list) {
+  std::wstring out;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find_first_of(L"\r\n", start);
+    if (end == std::wstring::npos) end = list.size();
+    out += L"@@" + list.substr(start, end - start) + L"\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  dav::fuzz::FuzzInput in(data, size);
+  const std::wstring list = in.Field();
+  const std::wstring source = in.Field();
+  const std::wstring page = in.Field();
+  const std::int32_t width = in.Number<std::int32_t>();
+  const std::int32_t height = in.Number<std::int32_t>();
+  const ItemKind kind = (in.Byte() & 1) ? ItemKind::Plugin : ItemKind::Image;
+  dav::testing::MemorySettingsStore store;
+  store.Write(L"cboAdTypesToBlock", in.Field());
+  store.Write(L"chkBlockImagesBySourcePattern", in.Field());
+  store.Write(L"chkBlockBannerSizedImages", in.Field());
+  store.Write(L"chkBlockOffSiteImages", in.Field());
+  store.Write(L"chkShowWebBugs", in.Field());
+
+  AdPatternList patterns;
+  patterns.Add(list);
+  DAV_FUZZ_CHECK(patterns.RuleCount() <= AdPatternList::kMostRules);
+  const bool marked = patterns.Matches(source);
+  DAV_FUZZ_CHECK(patterns.Matches(source) == marked);
+
+  AdPatternList exceptions;
+  exceptions.Add(ExceptionsOnly(list));
+  DAV_FUZZ_CHECK(!exceptions.Matches(source));
+
+  if (IsPlainRule(source)) {
+    AdPatternList own;
+    own.Add(source);
+    DAV_FUZZ_CHECK(own.RuleCount() == 1);
+    DAV_FUZZ_CHECK(own.Matches(source));
+  }
+
+  const std::wstring host = HostOf(source);
+  const std::wstring site = SiteOf(host);
+  DAV_FUZZ_CHECK(site.size() <= host.size());
+  DAV_FUZZ_CHECK(host.compare(host.size() - site.size(), site.size(), site) == 0);
+  DAV_FUZZ_CHECK(IsOffSite(source, page) == IsOffSite(page, source));
+
+  const AdFilterSettings settings = ReadAdFilterSettings(store);
+  DAV_FUZZ_CHECK(settings.adTypes >= 0 && settings.adTypes <= 3);
+  const PageItem item{source, width, height, page, kind};
+  const ItemAction action = Judge(item, settings, patterns);
+  if (action == ItemAction::ShowWebBug) DAV_FUZZ_CHECK(settings.showWebBugs && IsWebBug(item));
+  if (settings.adTypes == 3 && !settings.showWebBugs) DAV_FUZZ_CHECK(action == ItemAction::Keep);
+  if (action == ItemAction::Remove) {
+    DAV_FUZZ_CHECK((settings.bySourcePattern && marked) || (settings.bannerSized && IsBannerSize(width, height)) ||
+                   (settings.offSite && IsOffSite(source, page)));
+  }
+  return 0;
+}

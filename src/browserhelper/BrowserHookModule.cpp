@@ -1,0 +1,93 @@
+// The DLL's entry points: the class factory of the helper, the unload check and the
+// self-registration that regsvr32 calls.
+#include <windows.h>
+#include <olectl.h>
+
+#include <string>
+
+#include "browserhelper/BrowserHook.h"
+#include "browserhelper/HookRegistration.h"
+#include "platform/win32/ComObject.h"
+
+namespace dav::hook {
+namespace {
+
+// {0E29C8D6-A299-409E-BC29-4A53CF631E1F}
+constexpr CLSID kClsidBrowserHook = {0x0E29C8D6, 0xA299, 0x409E, {0xBC, 0x29, 0x4A, 0x53, 0xCF, 0x63, 0x1E, 0x1F}};
+
+HMODULE gModule = nullptr;
+
+class HookFactory final : public ComObject<IClassFactory> {
+ public:
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    BrowserHook* hook = new (std::nothrow) BrowserHook();
+    if (!hook) return E_OUTOFMEMORY;
+    const HRESULT hr = hook->QueryInterface(iid, object);
+    hook->Release();
+    return hr;
+  }
+  STDMETHODIMP LockServer(BOOL lock) override {
+    LockHookModule(lock != FALSE);
+    return S_OK;
+  }
+
+ private:
+  void* InterfaceFor(REFIID iid) override {
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) return static_cast<IClassFactory*>(this);
+    return nullptr;
+  }
+};
+
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(gModule, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+}  // namespace dav::hook
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    dav::hook::gModule = instance;
+    DisableThreadLibraryCalls(instance);
+  }
+  return TRUE;
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (clsid != dav::hook::kClsidBrowserHook) return CLASS_E_CLASSNOTAVAILABLE;
+  auto* factory = new (std::nothrow) dav::hook::HookFactory();
+  if (!factory) return E_OUTOFMEMORY;
+  const HRESULT hr = factory->QueryInterface(iid, object);
+  factory->Release();
+  return hr;
+}
+
+STDAPI DllCanUnloadNow() {
+  return dav::hook::LiveHookObjects() == 0 && dav::hook::LiveHelperThreads() == 0 ? S_OK : S_FALSE;
+}
+
+STDAPI DllRegisterServer() {
+  const std::wstring path = dav::hook::ModulePath();
+  if (path.empty()) return SELFREG_E_CLASS;
+  return dav::hook::RegisterHook(path, dav::hook::OwnRegistryView());
+}
+
+STDAPI DllUnregisterServer() { return dav::hook::UnregisterHook(dav::hook::OwnRegistryView()); }
+
+}  // extern "C"

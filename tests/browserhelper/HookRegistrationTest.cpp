@@ -1,0 +1,298 @@
+// What regsvr32 and regsvr32 /u do with brwhook.dll: every class registration of the machine and of
+// the user, in both registry views, and Internet Explorer's helper list are read before and after;
+// everything that is not the helper's own comes out byte-identical, and unregistering leaves none
+// of the helper's keys. The entries the 32-bit helper writes in the 32-bit view are pinned here,
+// written by the same code, since its DLL cannot be loaded on this machine.
+#include <windows.h>
+#include <ocidl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProgramUnderTest.h"
+#include "browserhelper/HookClass.h"
+#include "browserhelper/HookRegistration.h"
+
+namespace dav::testing {
+namespace {
+
+struct Value {
+  DWORD type;
+  std::vector<BYTE> data;
+  bool operator==(const Value&) const = default;
+};
+using Snapshot = std::map<std::wstring, std::map<std::wstring, Value>>;
+
+std::wstring Upper(std::wstring text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
+  return text;
+}
+
+void Walk(HKEY key, const std::wstring& path, Snapshot& into) {
+  auto& values = into[Upper(path)];
+  wchar_t name[16384];
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLength = ARRAYSIZE(name);
+    DWORD type = 0;
+    DWORD size = static_cast<DWORD>(data.size());
+    const LSTATUS status = RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status == ERROR_MORE_DATA) {
+      data.resize(size);
+      --i;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    values[Upper(name)] = Value{type, std::vector<BYTE>(data.begin(), data.begin() + size)};
+  }
+  std::vector<std::wstring> children;
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLength = ARRAYSIZE(name);
+    if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.emplace_back(name, nameLength);
+  }
+  for (const auto& child : children) {
+    if (Upper(child) == L"LOCAL SETTINGS") continue;  // the shell's caches, no registration
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) continue;
+    Walk(opened, path + L"\\" + child, into);
+    RegCloseKey(opened);
+  }
+}
+
+struct Root {
+  HKEY key;
+  const wchar_t* name;
+  const wchar_t* path;
+  REGSAM view;
+};
+const Root kRoots[] = {
+    {HKEY_LOCAL_MACHINE, L"HKLM64", L"Software\\Classes", KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM32", L"Software\\Classes", KEY_WOW64_32KEY},
+    {HKEY_CURRENT_USER, L"HKCU64", L"Software\\Classes", KEY_WOW64_64KEY},
+    {HKEY_CURRENT_USER, L"HKCU32", L"Software\\Classes", KEY_WOW64_32KEY},
+    {HKEY_LOCAL_MACHINE, L"BHO64", hook::kHelperListKey, KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"BHO32", hook::kHelperListKey, KEY_WOW64_32KEY},
+};
+
+Snapshot Take() {
+  Snapshot snapshot;
+  for (const Root& root : kRoots) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root.key, root.path, 0, KEY_READ | root.view, &key) != ERROR_SUCCESS) continue;
+    Walk(key, root.name, snapshot);
+    RegCloseKey(key);
+  }
+  return snapshot;
+}
+
+bool IsOurs(const std::wstring& path) {
+  const std::wstring clsid = Upper(hook::kHookClsid);
+  const std::vector<std::wstring> ours = {L"\\CLSID\\" + clsid, L"\\BROWSERHOOKLIB.BROWSERHOOK", L"BHO64\\" + clsid,
+                                          L"BHO32\\" + clsid};
+  for (const auto& key : ours) {
+    const auto at = path.find(key);
+    if (at != std::wstring::npos && (at + key.size() == path.size() || path[at + key.size()] == L'\\')) return true;
+  }
+  return false;
+}
+
+Snapshot Filtered(const Snapshot& snapshot, bool ours) {
+  Snapshot kept;
+  for (const auto& [path, values] : snapshot) {
+    if (IsOurs(path) == ours) kept.emplace(path, values);
+  }
+  return kept;
+}
+
+std::string Differences(const Snapshot& before, const Snapshot& after) {
+  std::vector<std::wstring> differing;
+  for (const auto& [path, values] : before) {
+    const auto it = after.find(path);
+    if (it == after.end()) differing.push_back(L"removed " + path);
+    else if (it->second != values) differing.push_back(L"changed " + path);
+  }
+  for (const auto& [path, values] : after) {
+    if (!before.count(path)) differing.push_back(L"added " + path);
+  }
+  std::wstring text = std::to_wstring(differing.size()) + L" keys differ:";
+  for (std::size_t i = 0; i < differing.size() && i < 30; ++i) text += L"\n  " + differing[i];
+  return std::string(text.begin(), text.end());
+}
+
+std::wstring BesideTheProgram(const wchar_t* file) {
+  const std::wstring exe = ProgramUnderTest::ExecutablePath();
+  return exe.substr(0, exe.find_last_of(L'\\') + 1) + file;
+}
+
+DWORD RunRegsvr32(const std::wstring& arguments) {
+  std::wstring commandLine = L"regsvr32.exe " + arguments;
+  STARTUPINFOW startup{sizeof startup};
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return 0xFFFFFFFF;
+  }
+  WaitForSingleObject(process.hProcess, 60000);
+  DWORD code = 0xFFFFFFFE;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+std::wstring ReadText(HKEY root, REGSAM view, const std::wstring& key, const wchar_t* name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, (L"Software\\Classes\\" + key).c_str(), 0, KEY_QUERY_VALUE | view, &opened) !=
+      ERROR_SUCCESS) {
+    return L"<missing>";
+  }
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data - sizeof(wchar_t);
+  DWORD type = 0;
+  const LSTATUS status = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(opened);
+  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(data) : L"<missing>";
+}
+
+// Every value the helper's registration writes, read back from one root and view.
+void ExpectClassEntries(HKEY root, REGSAM view, const std::wstring& dll) {
+  const std::wstring clsid = std::wstring(L"CLSID\\") + hook::kHookClsid;
+  const struct {
+    std::wstring key;
+    const wchar_t* name;
+    std::wstring value;
+  } expected[] = {
+      {clsid, nullptr, L"BrowserHookLib.BrowserHook"},
+      {clsid + L"\\InprocServer32", nullptr, dll},
+      {clsid + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+      {clsid + L"\\ProgID", nullptr, L"BrowserHookLib.BrowserHook"},
+      {L"BrowserHookLib.BrowserHook", nullptr, L"BrowserHookLib.BrowserHook"},
+      {L"BrowserHookLib.BrowserHook\\Clsid", nullptr, hook::kHookClsid},
+  };
+  for (const auto& entry : expected) {
+    EXPECT_EQ(ReadText(root, view, entry.key, entry.name), entry.value)
+        << std::string(entry.key.begin(), entry.key.end());
+  }
+}
+
+// Internet Explorer's helper list, made for the test when the prefix has none (and removed again).
+class HelperListPresent {
+ public:
+  HelperListPresent() {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, hook::kHelperListKey, 0, nullptr, 0, KEY_READ, nullptr, &key,
+                        &disposition) == ERROR_SUCCESS) {
+      RegCloseKey(key);
+      created_ = disposition == REG_CREATED_NEW_KEY;
+    }
+  }
+  ~HelperListPresent() {
+    if (created_) RegDeleteKeyW(HKEY_LOCAL_MACHINE, hook::kHelperListKey);
+  }
+
+ private:
+  bool created_ = false;
+};
+
+bool HelperListed() {
+  HKEY key = nullptr;
+  const std::wstring path = std::wstring(hook::kHelperListKey) + L"\\" + hook::kHookClsid;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+class HookRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    RemoveProgramSettings();
+  }
+  void TearDown() override {
+    RemoveProgramSettings();
+    CoUninitialize();
+  }
+  HelperListPresent list_;
+};
+
+TEST_F(HookRegistration, Regsvr32AndItsUndoTouchOnlyTheHelpersOwnKeys) {
+  const std::wstring dll = BesideTheProgram(L"brwhook.dll");
+  const Snapshot before = Take();
+  ASSERT_GT(before.size(), 100u);
+  ASSERT_TRUE(Filtered(before, true).empty()) << Differences({}, Filtered(before, true));
+
+  ASSERT_EQ(RunRegsvr32(L"/s \"" + dll + L"\""), 0u);
+  const Snapshot registered = Take();
+  EXPECT_TRUE(Filtered(registered, false) == Filtered(before, false))
+      << Differences(Filtered(before, false), Filtered(registered, false));
+  ExpectClassEntries(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, dll);
+  EXPECT_TRUE(HelperListed()) << "\"Block IE 5 and higher\" is on when never stored";
+
+  // The browser's way of creating it: in-process activation from the registration just written.
+  IObjectWithSite* helper = nullptr;
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromString(hook::kHookClsid, &clsid), S_OK);
+  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IObjectWithSite,
+                             reinterpret_cast<void**>(&helper)), S_OK);
+  if (helper) helper->Release();
+  CoFreeUnusedLibrariesEx(0, 0);
+
+  ASSERT_EQ(RunRegsvr32(L"/u /s \"" + dll + L"\""), 0u);
+  const Snapshot removed = Take();
+  EXPECT_TRUE(Filtered(removed, false) == Filtered(before, false))
+      << Differences(Filtered(before, false), Filtered(removed, false));
+  EXPECT_TRUE(Filtered(removed, true).empty()) << Differences({}, Filtered(removed, true));
+}
+
+TEST_F(HookRegistration, WithTheOptionOffTheHelperIsNotListed) {
+  WriteProgramSetting(L"chkInternetExplorer", L"0");
+  const std::wstring dll = BesideTheProgram(L"brwhook.dll");
+  ASSERT_EQ(RunRegsvr32(L"/s \"" + dll + L"\""), 0u);
+  EXPECT_FALSE(HelperListed());
+  ExpectClassEntries(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, dll);
+  ASSERT_EQ(RunRegsvr32(L"/u /s \"" + dll + L"\""), 0u);
+  EXPECT_TRUE(Filtered(Take(), true).empty());
+}
+
+TEST_F(HookRegistration, ThePerUserRegistrationIsRemovedByRegsvr32UndoToo) {
+  const std::wstring dll = BesideTheProgram(L"brwhook.dll");
+  // The user's class container, which the program's own registration makes at every start.
+  HKEY container = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID", 0, nullptr, 0, KEY_READ, nullptr,
+                            &container, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(container);
+  const Snapshot before = Take();
+  // What registering writes for a user without administrator rights.
+  ASSERT_TRUE(hook::WriteHookClass(HKEY_CURRENT_USER, KEY_WOW64_64KEY, dll));
+  ExpectClassEntries(HKEY_CURRENT_USER, KEY_WOW64_64KEY, dll);
+  EXPECT_TRUE(Filtered(Take(), false) == Filtered(before, false))
+      << Differences(Filtered(before, false), Filtered(Take(), false));
+
+  ASSERT_EQ(RunRegsvr32(L"/u /s \"" + dll + L"\""), 0u);
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << Differences({}, Filtered(Take(), true));
+}
+
+TEST_F(HookRegistration, The32BitHelpersEntriesLieInThe32BitViewOnly) {
+  const std::wstring dll = BesideTheProgram(L"brwhook32.dll");
+  const Snapshot before = Take();
+  ASSERT_TRUE(hook::WriteHookClass(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, dll));
+  ExpectClassEntries(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, dll);
+  const std::wstring server = std::wstring(L"CLSID\\") + hook::kHookClsid + L"\\InprocServer32";
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, server, nullptr), L"<missing>");
+  EXPECT_TRUE(Filtered(Take(), false) == Filtered(before, false))
+      << Differences(Filtered(before, false), Filtered(Take(), false));
+
+  hook::RemoveHookClass(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY);
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << Differences({}, Filtered(Take(), true));
+}
+
+}  // namespace
+}  // namespace dav::testing
