@@ -19,6 +19,7 @@
 #include "ProgramUnderTest.h"
 #include "WaitUntil.h"
 #include "browserhelper/BrowserHook.h"
+#include "browserhelper/HookClass.h"
 #include "browserhelper/ProgramLink.h"
 #include "ui/ControlIds.h"
 
@@ -196,6 +197,23 @@ TEST_F(BrowserHookEndToEnd, ASecondClickOnTheSameAddressPassesWhenTheOverrideIsO
   if (again) again->Release();
 }
 
+TEST_F(BrowserHookEndToEnd, NewWindow2IsHandledUntilTheBrowserRaisesNewWindow3) {
+  StartProgram();
+  Attach();
+  // A browser that raises only NewWindow2 (no address, no flags): the window is stopped.
+  auto only2 = browser_->NewWindow2();
+  EXPECT_NE(only2.target, nullptr);
+  EXPECT_FALSE(only2.cancel);
+  if (only2.target) only2.target->Release();
+  // Once the browser has raised NewWindow3, which carries the address and the flags, its
+  // NewWindow2 for the same window is left alone.
+  IWebBrowser2* stopped = ExpectStopped(L"http://popups.example/3.html");
+  if (stopped) stopped->Release();
+  auto after = browser_->NewWindow2();
+  EXPECT_EQ(after.target, nullptr);
+  EXPECT_FALSE(after.cancel);
+}
+
 TEST_F(BrowserHookEndToEnd, WithNoCopyRunningEverythingPassesAndNoCopyIsStarted) {
   ASSERT_FALSE(hook::ProgramIsRunning());
   Attach();
@@ -269,7 +287,64 @@ HWND OpenDiagnostics(HWND main, DWORD processId) {
   return debug;
 }
 
+std::wstring BesideTheProgram(const wchar_t* file) {
+  const std::wstring exe = ProgramUnderTest::ExecutablePath();
+  return exe.substr(0, exe.find_last_of(L'\\') + 1) + file;
+}
+
+DWORD RunRegsvr32(const std::wstring& arguments) {
+  std::wstring commandLine = L"regsvr32.exe " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return 0xFFFFFFFF;
+  }
+  WaitForSingleObject(process.hProcess, 60000);
+  DWORD code = 0xFFFFFFFE;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+// brwhook.dll registered with regsvr32 for one test, with Internet Explorer's helper list made for
+// it when the prefix has none; all of it undone afterwards.
+class RegisteredHelper {
+ public:
+  RegisteredHelper() {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, hook::kHelperListKey, 0, nullptr, 0, KEY_READ, nullptr, &key,
+                        &disposition) == ERROR_SUCCESS) {
+      RegCloseKey(key);
+      createdList_ = disposition == REG_CREATED_NEW_KEY;
+    }
+    registered_ = RunRegsvr32(L"/s \"" + BesideTheProgram(L"brwhook.dll") + L"\"") == 0;
+  }
+  ~RegisteredHelper() {
+    RunRegsvr32(L"/u /s \"" + BesideTheProgram(L"brwhook.dll") + L"\"");
+    if (createdList_) RegDeleteKeyW(HKEY_LOCAL_MACHINE, hook::kHelperListKey);
+  }
+  bool Registered() const { return registered_; }
+
+ private:
+  bool createdList_ = false;
+  bool registered_ = false;
+};
+
+// The text of an edit control of another process (WM_GETTEXT is carried across processes).
+std::wstring EditText(HWND edit) {
+  std::wstring text(static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
 TEST_F(BrowserHookEndToEnd, TheProgramListsTheBrowserWhileAttachedAndNoLongerAfterSetSiteNull) {
+  // Registered as the setup does: the diagnostics report finds the helper's real file.
+  RegisteredHelper registration;
+  ASSERT_TRUE(registration.Registered());
   StartProgram();
   Attach();
   ASSERT_TRUE(WaitUntil([&] { return hook_->Link()->Connected(); }));
@@ -277,6 +352,10 @@ TEST_F(BrowserHookEndToEnd, TheProgramListsTheBrowserWhileAttachedAndNoLongerAft
   ASSERT_NE(debug, nullptr);
   const HWND count = GetDlgItem(debug, IDC_lblConnectionCount);
   EXPECT_EQ(TextOf(count), L"1");
+  const std::wstring report = EditText(GetDlgItem(debug, IDC_txtDebug));
+  const std::wstring line = std::wstring(hook::kHookClsid) + L"\tBrowserHookLib.BrowserHook\t" +
+                            BesideTheProgram(L"brwhook.dll") + L"File Exists=True";
+  EXPECT_NE(report.find(line), std::wstring::npos) << ::testing::PrintToString(report);
   const HWND refresh = GetDlgItem(debug, IDC_cmdRefresh);
 
   ASSERT_EQ(hook_->SetSite(nullptr), S_OK);

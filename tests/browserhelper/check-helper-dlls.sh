@@ -13,7 +13,7 @@ check() {
   local header exports imports
   header=$($objdump -f "$dll")
   grep -q "file format $format" <<<"$header" || fail "$dll: not $format: $header"
-  exports=$($objdump -p "$dll" | awk '/\[Ordinal\/Name Pointer\] Table/{on=1; next} on && /^\s*\[/{print $NF} on && /^$/{on=0}' | sort | tr '\n' ' ')
+  exports=$($objdump -p "$dll" | awk '/\[Ordinal\/Name Pointer\] Table/{on=1; next} on && /^[ \t]*\[/{print $NF} on && /^$/{on=0}' | sort | tr '\n' ' ')
   [[ $exports == "DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer " ]] ||
     fail "$dll exports: '$exports'"
   imports=$($objdump -p "$dll" | awk '/DLL Name:/{print tolower($3)}' | sort -u | tr '\n' ' ')
