@@ -7,7 +7,7 @@
 // is left out. Wine takes these times from Linux, which counts in 10 ms steps.
 // Measured twice, beside a fresh bare program each time: with instant blocking (the hook) and with
 // the tick alone ("InstantBlocking" 0).
-//   idle_cpu_bench.exe [SECONDS]   (default 30 per measure)
+//   idle_cpu_bench.exe [SECONDS]   (default 120 per measure)
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -146,7 +146,7 @@ void Print(const char* name, const Measured& m) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int seconds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 30;
+  const int seconds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 120;
   const Measured withHook = MeasureBeside(true, seconds);
   if (withHook.failure) return Fail(withHook.failure);
   const Measured tickOnly = MeasureBeside(false, seconds);
