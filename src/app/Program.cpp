@@ -131,7 +131,9 @@ void Program::RunStartUpSteps() {
   reportDialog_.SetOwner(mainWindow_->Window());
   mainWindow_->Form_Load();
 
-  // 11. The blocking timer, last.
+  // 11. The blocking timer, last. The hotkeys it looks at are followed from the keyboard's reports
+  // from here on; without them (refused) every tick asks the system.
+  keys_.Follow();
   mainWindow_->EnablePopTimer();
   started_ = true;
 }

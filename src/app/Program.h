@@ -11,6 +11,7 @@
 #include "helperlink/com/PopUpIfaceHost.h"
 #include "helperlink/com/PopUpIfaceServer.h"
 #include "platform/win32/Win32Platform.h"
+#include "platform/win32/Win32TrackedKeyState.h"
 #include "settings/ProgramValues.h"
 #include "app/QuitWindow.h"
 #include "app/SingleInstance.h"
@@ -85,7 +86,7 @@ class Program final : private PopUpIfaceHost {
 
   HINSTANCE instance_;
   Win32Clock clock_;
-  Win32KeyState keys_;
+  Win32TrackedKeyState keys_;  // the hotkeys, followed from the keyboard's reports
   Win32Prompts prompts_;
   Win32Shell shell_;
   RegistrySettingsStore store_;

@@ -79,10 +79,12 @@ class MemoryWindowSystem final : public WindowSystem {
   std::vector<WindowHandle> TopLevelOrder() const { return topLevel_; }
   int ControlTextReads(WindowHandle handle) const { return At(handle).controlTextReads; }
 
-  // Calls of Exists and Caption from outside, for tests of what a pass asks.
+  // Calls of Exists and Caption from outside, for tests of what a pass asks, and top-level
+  // look-ups (FindWindowAfter with no parent), for tests of when a pass runs at all.
   mutable int existsCalls = 0;
   mutable int captionCalls = 0;
-  void ResetCallCounts() { existsCalls = captionCalls = 0; }
+  mutable int topLevelLookups = 0;
+  void ResetCallCounts() { existsCalls = captionCalls = topLevelLookups = 0; }
 
   std::vector<WindowHandle> posted;  // WM_CLOSE, in the order posted
   std::vector<WindowHandle> hidden;  // HideAtBottom calls, in order
@@ -93,6 +95,7 @@ class MemoryWindowSystem final : public WindowSystem {
   WindowHandle FindWindowAfter(WindowHandle parent, WindowHandle after,
                                std::wstring_view className) const override {
     const std::vector<WindowHandle>* list = &topLevel_;
+    if (parent == 0) ++topLevelLookups;
     if (parent != 0) {
       const auto it = windows_.find(parent);
       if (it == windows_.end()) return 0;

@@ -253,6 +253,51 @@ TEST_F(InstantBlockingTest, AWindowThatStaysUnreadyIsLeftToTheTickAfterTheLimit)
   EXPECT_EQ(s.windows.posted, Handles{popup});
 }
 
+TEST_F(InstantBlockingTest, WhileAnnouncementsRunTheTickLooksForWindowsOnlyNowAndThen) {
+  struct Case {
+    const wchar_t* instantBlocking;
+    int expectedLookups;  // top-level look-ups in 2 * kSafetyPassTicks ticks
+  };
+  constexpr int kTicks = 2 * NetscapeWatch::kSafetyPassTicks;
+  for (const Case& c : std::vector<Case>{{L"1", 2}, {L"0", kTicks}}) {
+    WatcherSurroundings fresh;
+    ProgramValues programValues;
+    testing::MemoryWindowEvents source;
+    programValues.gBlockingArmed = true;
+    fresh.settings.Write(setting::ChkNetscapeNavigator.name, L"1");
+    fresh.settings.Write(setting::InstantBlocking.name, c.instantBlocking);
+    NetscapeWatch netscape(fresh.Services(), programValues, &source);
+    netscape.ArmNetscapeWatcher();
+    fresh.windows.ResetCallCounts();
+    for (int i = 0; i < kTicks; ++i) netscape.RunPassOnTick();
+    EXPECT_EQ(fresh.windows.topLevelLookups, c.expectedLookups) << "InstantBlocking " << c.instantBlocking;
+  }
+}
+
+TEST_F(InstantBlockingTest, AWindowThatWasNeverAnnouncedIsClosedByTheSafetyPass) {
+  s.OpenNetscape(L"Netscape 6 - home");
+  watch.ArmNetscapeWatcher();
+  const WindowHandle popup = s.OpenNetscape(L"Netscape 6 - pop");  // the announcement was lost
+  for (int i = 1; i < NetscapeWatch::kSafetyPassTicks; ++i) watch.RunPassOnTick();
+  EXPECT_TRUE(s.windows.posted.empty());
+  watch.RunPassOnTick();
+  EXPECT_EQ(s.windows.posted, Handles{popup});
+}
+
+TEST_F(InstantBlockingTest, AClosedBrowserGivesUpItsPlaceThoughNoTickLookedSinceItClosed) {
+  const WindowHandle first = s.OpenNetscape(L"Netscape 6 - home");
+  const WindowHandle second = s.OpenNetscape(L"Netscape 6 - work");
+  watch.ArmNetscapeWatcher();
+  ASSERT_EQ(watch.NetscapeKiller()->KnownWindows().size(), 2u);
+  watch.RunPassOnTick();
+  s.windows.Destroy(second);
+  for (int i = 0; i < 5; ++i) watch.RunPassOnTick();
+  const WindowHandle popup = s.OpenNetscape(L"Netscape 6 - pop");
+  events.Announce(popup);
+  EXPECT_EQ(s.windows.posted, Handles{popup}) << "the closed window's place is not the pop-up's";
+  EXPECT_EQ(watch.NetscapeKiller()->KnownWindows(), Handles{first});
+}
+
 TEST_F(InstantBlockingTest, TheSameRulesDecideAsOnTheTick) {
   // The first browser with its address bar shown lives; one without is closed.
   for (const bool barShown : {true, false}) {
