@@ -75,14 +75,22 @@ Var RemoveSettings
 !define HOOK_PROGID "BrowserHookLib.BrowserHook"
 !define HOOK_CLASS_KEY "Software\Classes\CLSID\${HOOK_CLSID}"
 !define HOOK_PROGID_KEY "Software\Classes\${HOOK_PROGID}"
+!define HOOK_LIST_ENTRY_KEY "Software\Microsoft\Windows\CurrentVersion\Explorer\Browser Helper Objects\${HOOK_CLSID}"
 
-!macro WriteHook32Class root
-  WriteRegStr ${root} "${HOOK_CLASS_KEY}" "" "${HOOK_PROGID}"
-  WriteRegStr ${root} "${HOOK_CLASS_KEY}\InprocServer32" "" "$INSTDIR\brwhook32.dll"
-  WriteRegStr ${root} "${HOOK_CLASS_KEY}\InprocServer32" "ThreadingModel" "Apartment"
-  WriteRegStr ${root} "${HOOK_CLASS_KEY}\ProgID" "" "${HOOK_PROGID}"
-  WriteRegStr ${root} "${HOOK_PROGID_KEY}" "" "${HOOK_PROGID}"
-  WriteRegStr ${root} "${HOOK_PROGID_KEY}\Clsid" "" "${HOOK_CLSID}"
+; The 32-bit helper's class for this user. Written in the 64-bit view at the key where Windows
+; keeps the user's 32-bit classes (Software\Classes\Wow6432Node\CLSID): Wine does not separate
+; the user's classes by view, and the same key in the 32-bit view would there overwrite the 64-bit
+; helper's class. The ProgID is shared by both views and names the same class.
+!define HOOK32_USER_CLASS_KEY "Software\Classes\Wow6432Node\CLSID\${HOOK_CLSID}"
+!macro WriteHook32UserClass
+  SetRegView 64
+  WriteRegStr HKCU "${HOOK32_USER_CLASS_KEY}" "" "${HOOK_PROGID}"
+  WriteRegStr HKCU "${HOOK32_USER_CLASS_KEY}\InprocServer32" "" "$INSTDIR\brwhook32.dll"
+  WriteRegStr HKCU "${HOOK32_USER_CLASS_KEY}\InprocServer32" "ThreadingModel" "Apartment"
+  WriteRegStr HKCU "${HOOK32_USER_CLASS_KEY}\ProgID" "" "${HOOK_PROGID}"
+  WriteRegStr HKCU "${HOOK_PROGID_KEY}" "" "${HOOK_PROGID}"
+  WriteRegStr HKCU "${HOOK_PROGID_KEY}\Clsid" "" "${HOOK_CLSID}"
+  SetRegView default
 !macroend
 
 ; Ends a running copy through its own shutdown path ("/Quit" asks it and waits for it to end),
@@ -108,6 +116,30 @@ Var RemoveSettings
     Abort "${PRODUCT} is still running."
   ${EndIf}
   ${retry}_ignored:
+!macroend
+
+; The browser helper's class registered for every user by an earlier setup, in one view, where
+; this user may remove it. Only a class whose DLL is this installation's: another copy's stays.
+!macro RemoveMachineHookClass view
+  SetRegView ${view}
+  ReadRegStr $0 HKLM "${HOOK_CLASS_KEY}\InprocServer32" ""
+  ${If} $0 == "$INSTDIR\brwhook.dll"
+  ${OrIf} $0 == "$INSTDIR\brwhook32.dll"
+    DeleteRegKey HKLM "${HOOK_CLASS_KEY}"
+    DeleteRegKey HKLM "${HOOK_PROGID_KEY}"
+  ${EndIf}
+  SetRegView default
+!macroend
+
+; The browser helper's own keys in one registry view: its class, its ProgID and its entry in the
+; browser's helper list.
+!macro RemoveHookKeys view
+  SetRegView ${view}
+  DeleteRegKey HKLM "${HOOK_CLASS_KEY}"
+  DeleteRegKey HKLM "${HOOK_PROGID_KEY}"
+  DeleteRegKey HKLM "${HOOK_LIST_ENTRY_KEY}"
+  DeleteRegKey HKCU "${HOOK_CLASS_KEY}"
+  DeleteRegKey HKCU "${HOOK_PROGID_KEY}"
 !macroend
 
 ; The per-user COM registration that the program writes at every start (the keys its /UnregServer
@@ -159,16 +191,13 @@ Section "Install"
   ; while "Block IE 5 and higher" lists it).
   File "${STAGE}/brwhook.dll"
   File "${STAGE}/brwhook32.dll"
+  ; Both for this user alone: the folder is the user's own, and a class registered for every user
+  ; from there would let this user's processes replace what every other user's browser loads. An
+  ; upgrade first takes away what earlier setups wrote for the machine.
+  !insertmacro RemoveMachineHookClass 64
+  !insertmacro RemoveMachineHookClass 32
   ExecWait '"$SYSDIR\regsvr32.exe" /s "$INSTDIR\brwhook.dll"'
-  SetRegView 32
-  ClearErrors
-  WriteRegStr HKLM "${HOOK_CLASS_KEY}" "" "${HOOK_PROGID}"
-  ${If} ${Errors}
-    !insertmacro WriteHook32Class HKCU
-  ${Else}
-    !insertmacro WriteHook32Class HKLM
-  ${EndIf}
-  SetRegView default
+  !insertmacro WriteHook32UserClass
   ; The data folder beside the program: the help file and the default alert sound; the program adds
   ; the protected list and its log there, which an upgrade leaves as they are.
   SetOutPath "$INSTDIR\Files"
@@ -242,12 +271,12 @@ Section "Uninstall"
   !insertmacro RemoveUserComRegistration
   ; The browser helper's registration, both views, then its files (a browser that still holds
   ; one loaded lets it go at the next restart).
+  ; The same keys directly as well: regsvr32 removes nothing when the DLL is missing or broken.
   ExecWait '"$SYSDIR\regsvr32.exe" /u /s "$INSTDIR\brwhook.dll"'
-  SetRegView 32
-  DeleteRegKey HKLM "${HOOK_CLASS_KEY}"
-  DeleteRegKey HKLM "${HOOK_PROGID_KEY}"
-  DeleteRegKey HKCU "${HOOK_CLASS_KEY}"
-  DeleteRegKey HKCU "${HOOK_PROGID_KEY}"
+  !insertmacro RemoveHookKeys 64
+  !insertmacro RemoveHookKeys 32
+  SetRegView 64
+  DeleteRegKey HKCU "${HOOK32_USER_CLASS_KEY}"
   SetRegView default
   Delete /REBOOTOK "$INSTDIR\brwhook.dll"
   Delete /REBOOTOK "$INSTDIR\brwhook32.dll"

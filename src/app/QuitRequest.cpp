@@ -6,6 +6,7 @@
 
 #include "app/Program.h"
 #include "platform/Text.h"
+#include "settings/AppInfo.h"
 #include "settings/RunningCopy.h"
 #include "settings/SettingKeys.h"
 
@@ -14,15 +15,25 @@ namespace dav {
 namespace {
 
 struct CopySearch {
-  const std::wstring* windowClass;
+  const RunningCopyNames* names;
   std::vector<HWND> windows;
 };
 
+// A running copy's quit window, or the main window of a copy older than quit windows.
+bool IsCopyWindow(HWND window, const RunningCopyNames& names) {
+  wchar_t text[128] = {};
+  if (GetClassNameW(window, text, static_cast<int>(std::size(text))) > 0 && names.windowClass == text) return true;
+  if (names.olderCopyCaption.empty()) return false;
+  // The caption of a window of another process, asked of the system rather than of its (perhaps
+  // busy) thread.
+  text[0] = L'\0';
+  return InternalGetWindowText(window, text, static_cast<int>(std::size(text))) > 0 &&
+         names.olderCopyCaption == text;
+}
+
 BOOL CALLBACK CollectCopy(HWND window, LPARAM context) {
   auto& search = *reinterpret_cast<CopySearch*>(context);
-  wchar_t className[128] = {};
-  if (GetClassNameW(window, className, static_cast<int>(std::size(className))) <= 0) return TRUE;
-  if (*search.windowClass != className) return TRUE;
+  if (!IsCopyWindow(window, *search.names)) return TRUE;
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   if (processId == 0 || processId == GetCurrentProcessId()) return TRUE;
@@ -30,8 +41,8 @@ BOOL CALLBACK CollectCopy(HWND window, LPARAM context) {
   return TRUE;
 }
 
-std::vector<HWND> QuitWindows(const std::wstring& windowClass) {
-  CopySearch search{&windowClass, {}};
+std::vector<HWND> QuitWindows(const RunningCopyNames& names) {
+  CopySearch search{&names, {}};
   EnumWindows(&CollectCopy, reinterpret_cast<LPARAM>(&search));
   return search.windows;
 }
@@ -57,7 +68,8 @@ bool IsQuitSwitch(std::wstring_view commandLine) {
 }
 
 RunningCopyNames ProgramRunningCopyNames() {
-  return {app::kRunningCopyWindowClass, app::kRunningCopyMarker};
+  // Copies built before the quit window are found by their main window's caption.
+  return {app::kRunningCopyWindowClass, app::kRunningCopyMarker, std::wstring(app::kTitle)};
 }
 
 bool IsMarkerHeld(const std::wstring& marker) {
@@ -77,7 +89,7 @@ bool QuitRunningCopies(const RunningCopyNames& names, DWORD waitMilliseconds) {
   for (;;) {
     // Asked again at every round: a copy whose quit window appeared since (one that was starting)
     // is asked as soon as it has one.
-    const std::vector<HWND> windows = QuitWindows(names.windowClass);
+    const std::vector<HWND> windows = QuitWindows(names);
     for (const HWND window : windows) {
       DWORD processId = 0;
       GetWindowThreadProcessId(window, &processId);

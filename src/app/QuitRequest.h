@@ -17,10 +17,13 @@ UINT QuitRequestMessage();
 // True when the command line holds the word "/Quit" (or "-Quit"), in any case.
 bool IsQuitSwitch(std::wstring_view commandLine);
 
-// What identifies a running copy: its quit window's class and its marker's full name.
+// What identifies a running copy: its quit window's class and its marker's full name; and the
+// caption of the main window of a copy older than the quit window (empty: none), which took the
+// same request in its main loop.
 struct RunningCopyNames {
   std::wstring windowClass;
   std::wstring marker;
+  std::wstring olderCopyCaption = {};
 };
 // The program's own names (settings/RunningCopy.h).
 RunningCopyNames ProgramRunningCopyNames();
@@ -30,7 +33,8 @@ RunningCopyNames ProgramRunningCopyNames();
 bool IsMarkerHeld(const std::wstring& marker);
 
 // Asks every running copy to shut down and waits up to `waitMilliseconds` until none is left: no
-// quit window of the class, every asked process ended and the marker free. A marker held without a
+// quit window of the class (nor an older copy's main window), every asked process ended and the
+// marker free. A marker held without a
 // quit window is a copy still starting (or ending): it is waited for, and asked as soon as its
 // window appears. True when no copy is left running; also when none was running.
 bool QuitRunningCopies(const RunningCopyNames& names, DWORD waitMilliseconds);

@@ -4,7 +4,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-#include "helperlink/com/MachineWidePlace.h"
+#include "platform/MachineWidePlace.h"
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/com/ServerRegistration.h"
 #include "app/Program.h"

@@ -1,6 +1,8 @@
 #include "browserhelper/AddressParts.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <vector>
 
 namespace dav::hook {
@@ -54,13 +56,20 @@ std::wstring SiteOf(std::wstring_view host) {
     if (host[i] == L'.') dots.push_back(i);
   }
   if (dots.size() < 2) return std::wstring(host);
-  // example.co.uk, example.com.au: a short second-level label under a two-letter country.
+  // example.co.uk, example.com.au: one of the registries' own second-level labels under a
+  // two-letter country; example.de and shop.abc.de are sites of their own.
+  static constexpr std::wstring_view kRegistryLabels[] = {L"ac",  L"co",  L"com", L"edu", L"go",
+                                                          L"gob", L"gov", L"ltd", L"mil", L"ne",
+                                                          L"net", L"nom", L"or",  L"org", L"plc",
+                                                          L"sch"};
   const std::size_t last = dots.back();
   const std::size_t second = dots[dots.size() - 2];
   const bool country = host.size() - last - 1 == 2;
-  const bool shortSecond = last - second - 1 <= 3;
-  const std::size_t keepFrom = (country && shortSecond) ? (dots.size() >= 3 ? dots[dots.size() - 3] + 1 : 0)
-                                                        : second + 1;
+  const std::wstring_view secondLabel = host.substr(second + 1, last - second - 1);
+  const bool registryLabel =
+      std::find(std::begin(kRegistryLabels), std::end(kRegistryLabels), secondLabel) != std::end(kRegistryLabels);
+  const std::size_t keepFrom = (country && registryLabel) ? (dots.size() >= 3 ? dots[dots.size() - 3] + 1 : 0)
+                                                          : second + 1;
   return std::wstring(host.substr(keepFrom));
 }
 

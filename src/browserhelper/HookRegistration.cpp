@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include "browserhelper/HookClass.h"
+#include "platform/win32/Win32MachineWidePlace.h"
 #include "settings/RegistrySettingsStore.h"
 
 namespace dav::hook {
@@ -80,7 +81,9 @@ void RemoveHookClass(HKEY root, REGSAM view) {
 }
 
 HRESULT RegisterHook(const std::wstring& dllPath, REGSAM view) {
-  if (MachineWritable(view)) {
+  // For every user only from a folder that only administrators can change: from anywhere else any
+  // process of this user could replace the DLL that every other user's browser would then load.
+  if (LiesInsideProgramFiles(dllPath) && MachineWritable(view)) {
     if (!WriteHookClass(HKEY_LOCAL_MACHINE, view, dllPath)) return SELFREG_E_CLASS;
     if (HelperOptionOn()) {
       // Only into a helper list that exists: unregistering then leaves the machine as it was.

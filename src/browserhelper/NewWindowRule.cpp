@@ -23,9 +23,11 @@ std::optional<long> StoredWhole(const SettingsStore& store, std::wstring_view ke
 NewWindowSettings ReadNewWindowSettings(const SettingsStore& store) {
   NewWindowSettings settings;
   settings.allowKey = static_cast<int>(StoredWhole(store, L"lAllowHotKey").value_or(0));
-  auto twoClick = StoredWhole(store, L"TwoClickOverride");
-  if (!twoClick) twoClick = StoredWhole(store, L"chkTwoClick");
-  settings.twoClick = twoClick.value_or(1) == 1;
+  // As the main window's check box shows the option: "TwoClickOverride" once it is stored at all,
+  // "chkTwoClick" before that; a value that is not 0 or 1 shows the default, checked.
+  const wchar_t* const key = store.Read(L"TwoClickOverride") ? L"TwoClickOverride" : L"chkTwoClick";
+  const long twoClick = StoredWhole(store, key).value_or(1);
+  settings.twoClick = twoClick != 0;
   return settings;
 }
 

@@ -5,7 +5,12 @@
 //   MarkerProbe probe NAME  waits for "NAME.go", takes the marker as the program does, releases
 //                           the semaphore "NAME.seen" once, keeps the marker until "NAME.done" and
 //                           exits with 1 when another copy counted as running, else 0.
-// Every wait ends after a minute; exit code 2 means that something was missing.
+//   MarkerProbe older NAME  a copy built before the quit window: takes the marker "Local\NAME",
+//                           shows no quit window but a hidden main window captioned NAME,
+//                           signals "NAME.ready" and ends with 0 when its main loop receives the
+//                           quit request (the registered "Tarnbeck.DavOdAveduze.Quit").
+// Every wait ends after a minute; exit code 2 means that something was missing, 3 that the wait
+// ran out.
 #include <windows.h>
 #include <sddl.h>
 
@@ -51,6 +56,35 @@ int Probe(const std::wstring& name) {
   return marker.AnotherInstanceRunning() ? 1 : 0;
 }
 
+int Older(const std::wstring& name) {
+  HANDLE marker = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+  HANDLE ready = OpenNamedEvent(name + L".ready");
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"MarkerProbeOlderCopy";
+  RegisterClassW(&windowClass);
+  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, name.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                                      100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (!marker || !ready || !window) return 2;
+  const UINT quitRequest = RegisterWindowMessageW(L"Tarnbeck.DavOdAveduze.Quit");
+  SetTimer(window, 1, kWait, nullptr);
+  SetEvent(ready);
+  int result = 3;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == quitRequest) {
+      result = 0;
+      break;
+    }
+    if (message.message == WM_TIMER) break;
+    DispatchMessageW(&message);
+  }
+  DestroyWindow(window);
+  CloseHandle(marker);
+  return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -58,5 +92,6 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argv[1];
   if (mode == L"hold") return Hold(argv[2]);
   if (mode == L"probe") return Probe(argv[2]);
+  if (mode == L"older") return Older(argv[2]);
   return 2;
 }

@@ -1,4 +1,5 @@
-// "/Quit": which command lines ask for it, and the request when no copy is running.
+// "/Quit": which command lines ask for it, the request when no copy is running, and a copy
+// older than the quit window.
 #include "app/QuitRequest.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,34 @@ TEST(QuitRequest, TheProgramsNamesAreTheDocumentedOnes) {
   const RunningCopyNames names = ProgramRunningCopyNames();
   EXPECT_EQ(names.windowClass, L"Tarnbeck.DavOdAveduze.RunningCopy");
   EXPECT_EQ(names.marker, L"Local\\Tarnbeck.DavOdAveduze.Running");
+  EXPECT_EQ(names.olderCopyCaption, L"Tarnbeck Dav Od Aveduze");
+}
+
+// An upgrade over a copy that is still running from before the quit window: it holds the same
+// marker and takes the same request at its main window, found by caption.
+TEST(QuitRequest, ACopyOlderThanTheQuitWindowIsAskedAtItsMainWindow) {
+  const std::wstring name = L"QuitRequestTest.Older." + std::to_wstring(GetCurrentProcessId());
+  const RunningCopyNames names{L"QuitRequestTest.Window.Older", L"Local\\" + name, name};
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (L"Local\\" + name + L".ready").c_str());
+  ASSERT_NE(ready, nullptr);
+  std::wstring commandLine = L"\"" + std::wstring(DAV_MARKER_PROBE) + L"\" older " + name;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION older{};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &older));
+  ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
+  EXPECT_TRUE(IsMarkerHeld(names.marker));
+
+  EXPECT_TRUE(QuitRunningCopies(names, 20000));
+  EXPECT_EQ(WaitForSingleObject(older.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD exitCode = 99;
+  GetExitCodeProcess(older.hProcess, &exitCode);
+  EXPECT_EQ(exitCode, 0u) << "ended by the request, not by its own time limit";
+  if (WaitForSingleObject(older.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(older.hProcess, 1);
+  CloseHandle(older.hThread);
+  CloseHandle(older.hProcess);
+  CloseHandle(ready);
 }
 
 TEST(QuitRequest, TheMessageIsTheSameInEveryAsking) {

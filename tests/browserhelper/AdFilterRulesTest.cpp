@@ -153,6 +153,9 @@ TEST(AddressParts, HostsSitesAndOffSiteItems) {
   EXPECT_EQ(SiteOf(L"a.b.example.com"), L"example.com");
   EXPECT_EQ(SiteOf(L"example.com"), L"example.com");
   EXPECT_EQ(SiteOf(L"www.example.co.uk"), L"example.co.uk");
+  EXPECT_EQ(SiteOf(L"a.b.example.com.au"), L"example.com.au");
+  EXPECT_EQ(SiteOf(L"img.abc.de"), L"abc.de") << "a short name under a country is a site of its own";
+  EXPECT_EQ(SiteOf(L"www.abc.de"), L"abc.de");
   EXPECT_EQ(SiteOf(L"localhost"), L"localhost");
   EXPECT_EQ(SiteOf(L"192.168.0.1"), L"192.168.0.1");
   EXPECT_FALSE(IsOffSite(L"http://img.news.example/a.gif", L"http://www.news.example/"));

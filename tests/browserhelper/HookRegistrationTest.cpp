@@ -280,6 +280,31 @@ TEST_F(HookRegistration, ThePerUserRegistrationIsRemovedByRegsvr32UndoToo) {
   EXPECT_TRUE(Filtered(Take(), true).empty()) << Differences({}, Filtered(Take(), true));
 }
 
+// The same DLL in the build tree, a folder its user can change: regsvr32 registers it for that
+// user alone, even where the machine's classes may be written, and lists it nowhere.
+TEST_F(HookRegistration, OutsideProgramFilesRegsvr32RegistersForTheUserAlone) {
+  const std::wstring exe = ProgramUnderTest::BuildTreePath();
+  const std::wstring dll = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"brwhook.dll";
+  ASSERT_EQ(dll.rfind(L"C:\\Program Files", 0), std::wstring::npos) << "the test needs a DLL outside Program Files";
+  HKEY container = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID", 0, nullptr, 0, KEY_READ, nullptr,
+                            &container, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(container);
+  const Snapshot before = Take();
+
+  ASSERT_EQ(RunRegsvr32(L"/s \"" + dll + L"\""), 0u);
+  ExpectClassEntries(HKEY_CURRENT_USER, KEY_WOW64_64KEY, dll);
+  const std::wstring server = std::wstring(L"CLSID\\") + hook::kHookClsid + L"\\InprocServer32";
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, server, nullptr), L"<missing>");
+  EXPECT_FALSE(HelperListed());
+  EXPECT_TRUE(Filtered(Take(), false) == Filtered(before, false))
+      << Differences(Filtered(before, false), Filtered(Take(), false));
+
+  ASSERT_EQ(RunRegsvr32(L"/u /s \"" + dll + L"\""), 0u);
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << Differences({}, Filtered(Take(), true));
+}
+
 TEST_F(HookRegistration, The32BitHelpersEntriesLieInThe32BitViewOnly) {
   const std::wstring dll = BesideTheProgram(L"brwhook32.dll");
   const Snapshot before = Take();

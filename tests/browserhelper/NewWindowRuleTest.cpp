@@ -117,6 +117,8 @@ TEST(NewWindowRule, AWindowWithoutAnAddressIsStoppedWithoutAskingTheProtectedLis
   EXPECT_EQ(program.calls, (std::vector<std::wstring>{L"Blocking", L"Blocking"}));
 }
 
+// As the main window's check box shows it: "TwoClickOverride" when stored at all, else
+// "chkTwoClick"; a stored value that is not 0 or 1 counts as the default, on.
 TEST(NewWindowSettings, TheOverrideIsReadFromTwoClickOverrideThenChkTwoClick) {
   struct Row {
     std::optional<std::wstring> twoClickOverride;
@@ -125,7 +127,8 @@ TEST(NewWindowSettings, TheOverrideIsReadFromTwoClickOverrideThenChkTwoClick) {
   };
   const Row rows[] = {
       {std::nullopt, std::nullopt, true}, {std::nullopt, L"0", false}, {std::nullopt, L"1", true},
-      {L"0", L"1", false},                {L"1", L"0", true},          {L"x", L"0", false},
+      {L"0", L"1", false},                {L"1", L"0", true},          {L"x", L"0", true},
+      {L"2", L"0", true},                 {L"-1", L"0", true},         {std::nullopt, L"7", true},
       {L"0", std::nullopt, false},
   };
   for (const Row& row : rows) {

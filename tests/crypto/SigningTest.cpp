@@ -42,8 +42,21 @@ TEST_F(Signing, AnotherKeyPairsSignatureIsBad) {
   crypto.Generate_KeyPair();
   crypto.SignString_KeyPair(L"text");
   crypto.Generate_KeyPair();
-  ExpectCryptoError([&] { crypto.ValidateString_KeyPair(L"text"); }, kBadSignature,
-                    crypto_error::kBadSignature);
+  // The provider says "bad signature"; Wine's says NTE_FAIL instead when the signature, as a
+  // number, is not below the other key's modulus (now and then, as the keys fall): either way the
+  // validation fails with the provider's error and its text.
+  try {
+    crypto.ValidateString_KeyPair(L"text");
+    ADD_FAILURE() << "no CryptoError raised";
+  } catch (const CryptoError& error) {
+    constexpr std::uint32_t kProviderFailed = 0x80090020;  // NTE_FAIL
+    if (error.Number() == kProviderFailed) {
+      EXPECT_EQ(error.Description(), crypto_error::kVerifySignature);
+    } else {
+      EXPECT_EQ(error.Number(), kBadSignature) << std::hex << error.Number();
+      EXPECT_EQ(error.Description(), crypto_error::kBadSignature);
+    }
+  }
 }
 
 TEST_F(Signing, AnImportedPublicKeyValidatesItsSignatures) {

@@ -62,20 +62,29 @@ class Installer : public ::testing::Test {
 
 // The browser helper's in-process server as COM reads it in one registry view: machine-wide where
 // the setup could write it, else the user's; "<missing>" when neither holds it.
+// The browser helper's InprocServer32 below `root` in `view`, "<missing>" when there is none.
+std::wstring ServerAt(HKEY root, const wchar_t* classesKey, REGSAM view) {
+  const std::wstring key =
+      std::wstring(classesKey) + L"\\CLSID\\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}\\InprocServer32";
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return L"<missing>";
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data - sizeof(wchar_t);
+  DWORD type = 0;
+  const LSTATUS status = RegQueryValueExW(opened, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(opened);
+  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(data) : L"<missing>";
+}
+
+// As a process of that view finds the class: the machine's first, then the user's.
 std::wstring HookServer(REGSAM view) {
-  constexpr wchar_t kServerKey[] =
-      L"Software\\Classes\\CLSID\\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}\\InprocServer32";
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, kServerKey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) continue;
-    wchar_t data[1024] = {};
-    DWORD size = sizeof data - sizeof(wchar_t);
-    DWORD type = 0;
-    const LSTATUS status = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    if (status == ERROR_SUCCESS && type == REG_SZ) return data;
-  }
-  return L"<missing>";
+  const std::wstring machine = ServerAt(HKEY_LOCAL_MACHINE, L"Software\\Classes", view);
+  return machine != L"<missing>" ? machine : ServerAt(HKEY_CURRENT_USER, L"Software\\Classes", view);
+}
+std::wstring MachineHookServer(REGSAM view) { return ServerAt(HKEY_LOCAL_MACHINE, L"Software\\Classes", view); }
+// The 32-bit helper's class for the user, where Windows keeps the user's 32-bit classes.
+std::wstring UserHook32Server() {
+  return ServerAt(HKEY_CURRENT_USER, L"Software\\Classes\\Wow6432Node", KEY_WOW64_64KEY);
 }
 
 TEST_F(Installer, SilentInstallPutsEverythingInPlaceAndStartsTheProgram) {
@@ -89,8 +98,11 @@ TEST_F(Installer, SilentInstallPutsEverythingInPlaceAndStartsTheProgram) {
   // The browser helper, both builds, each registered in its own registry view.
   EXPECT_TRUE(Exists(folder + L"\\brwhook.dll"));
   EXPECT_TRUE(Exists(folder + L"\\brwhook32.dll"));
+  // Both for this user alone: the folder is the user's own.
   EXPECT_EQ(HookServer(KEY_WOW64_64KEY), folder + L"\\brwhook.dll");
-  EXPECT_EQ(HookServer(KEY_WOW64_32KEY), folder + L"\\brwhook32.dll");
+  EXPECT_EQ(UserHook32Server(), folder + L"\\brwhook32.dll");
+  EXPECT_EQ(MachineHookServer(KEY_WOW64_64KEY), L"<missing>");
+  EXPECT_EQ(MachineHookServer(KEY_WOW64_32KEY), L"<missing>");
 
   EXPECT_EQ(ShortcutTarget(ShortcutPath()), program);
 
@@ -230,6 +242,7 @@ TEST_F(Installer, SilentUninstallWithoutAWorkingProgramFileStillRemovesEverythin
     ASSERT_TRUE(UserKeyExists(kUserComClassKey));
     const std::wstring folder = InstallFolder();
     ASSERT_TRUE(DeleteFileW(InstalledProgram().c_str()));
+    ASSERT_TRUE(DeleteFileW((folder + L"\\brwhook.dll").c_str())) << "nor can regsvr32 unregister the helper";
     if (!contents.empty()) {
       HANDLE file = CreateFileW(InstalledProgram().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
       ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -244,6 +257,9 @@ TEST_F(Installer, SilentUninstallWithoutAWorkingProgramFileStillRemovesEverythin
     EXPECT_FALSE(UserKeyExists(kUserComClassKey));
     EXPECT_FALSE(UserKeyExists(kUserComProgIdKey));
     EXPECT_FALSE(UserKeyExists(kUninstallKey));
+    EXPECT_EQ(HookServer(KEY_WOW64_64KEY), L"<missing>");
+    EXPECT_EQ(HookServer(KEY_WOW64_32KEY), L"<missing>");
+    EXPECT_EQ(UserHook32Server(), L"<missing>");
   }
 }
 
@@ -264,6 +280,7 @@ TEST_F(Installer, SilentUninstallLeavesNothingOfTheProgramBehind) {
   EXPECT_FALSE(UserKeyExists(kUninstallKey));
   EXPECT_EQ(HookServer(KEY_WOW64_64KEY), L"<missing>");
   EXPECT_EQ(HookServer(KEY_WOW64_32KEY), L"<missing>");
+  EXPECT_EQ(UserHook32Server(), L"<missing>");
   EXPECT_EQ(FindTopLevelWindow(kTitle), nullptr);
   EXPECT_EQ(ReadProgramSetting(L"Active"), L"False") << "ended through its own shutdown";
   EXPECT_TRUE(UserKeyExists(kProgramSettingsKey));

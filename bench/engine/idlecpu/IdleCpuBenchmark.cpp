@@ -4,7 +4,10 @@
 // work is a 90 ms timer (BareTimerProgram.cpp). Both run at the same time, over the same window of
 // time, so the machine's other load touches both alike; each one's CPU time (user + kernel) is the
 // sum of GetThreadTimes over its threads, before and after. A short settling time after start-up
-// is left out. Wine takes these times from Linux, which counts in 10 ms steps.
+// is left out. Wine takes these times from Linux, which counts in 10 ms steps: over 120 s of an
+// idle program that is a dozen steps, so under Wine the benchmark also reads the Linux scheduler's
+// own running time of each process (nanoseconds, /proc/PID/task/*/schedstat through drive Z:,
+// the process found by its command name) and gives its ratio as well.
 // Measured twice, beside a fresh bare program each time: with instant blocking (the hook) and with
 // the tick alone ("InstantBlocking" 0).
 //   idle_cpu_bench.exe [SECONDS]   (default 120 per measure)
@@ -14,7 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ProgramUnderTest.h"
 #include "WaitUntil.h"
@@ -57,6 +63,50 @@ double CpuMilliseconds(DWORD processId) {
   return total;
 }
 
+// Under Wine: the directories Z:\proc\PID whose "comm" is `command` (Linux keeps the first 15
+// characters of the program's file name).
+std::vector<std::wstring> LinuxProcessDirectories(const std::string& command) {
+  std::vector<std::wstring> found;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || entry.cFileName[0] < L'0' ||
+        entry.cFileName[0] > L'9') {
+      continue;
+    }
+    const std::wstring directory = std::wstring(L"Z:\\proc\\") + entry.cFileName;
+    std::ifstream comm((directory + L"\\comm").c_str());
+    std::string name;
+    if (std::getline(comm, name) && name == command.substr(0, 15)) found.push_back(directory);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+// The Linux scheduler's running time of the one process with that command name, summed over its
+// threads, in milliseconds; none when not under Wine or not exactly one such process.
+std::optional<double> LinuxRunMilliseconds(const std::string& command) {
+  const std::vector<std::wstring> processes = LinuxProcessDirectories(command);
+  if (processes.size() != 1) return std::nullopt;
+  WIN32_FIND_DATAW entry{};
+  const std::wstring tasks = processes.front() + L"\\task\\";
+  const HANDLE search = FindFirstFileW((tasks + L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  double total = 0;
+  do {
+    if (entry.cFileName[0] < L'0' || entry.cFileName[0] > L'9') continue;
+    std::ifstream schedstat((tasks + entry.cFileName + L"\\schedstat").c_str());
+    unsigned long long nanoseconds = 0;
+    if (schedstat >> nanoseconds) total += static_cast<double>(nanoseconds) / 1e6;
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return total;
+}
+
+constexpr char kProgramCommand[] = "DavOdAveduze.exe";
+constexpr char kBareCommand[] = "bare_timer_program.exe";
+
 void PauseFor(std::chrono::milliseconds span) {
   const auto end = std::chrono::steady_clock::now() + span;
   WaitUntil([&] { return std::chrono::steady_clock::now() >= end; }, span + std::chrono::seconds(1));
@@ -70,6 +120,8 @@ int Fail(const char* reason) {
 struct Measured {
   double programCpu = -1;
   double bareCpu = -1;
+  std::optional<double> programRun;  // the Linux scheduler's count, under Wine
+  std::optional<double> bareRun;
   double wallMs = 0;
   const char* failure = nullptr;
 };
@@ -107,16 +159,25 @@ Measured MeasureBeside(bool instantBlocking, int seconds) {
   }, std::chrono::seconds(60));
 
   double programCpu = -1, bareCpu = -1;
+  std::optional<double> programRun, bareRun;
   std::chrono::duration<double> wall{};
   if (bareReady) {
     PauseFor(std::chrono::seconds(3));  // settling after start-up, not measured
     const double programBefore = CpuMilliseconds(program.ProcessId());
     const double bareBefore = CpuMilliseconds(bare.dwProcessId);
+    const std::optional<double> programRunBefore = LinuxRunMilliseconds(kProgramCommand);
+    const std::optional<double> bareRunBefore = LinuxRunMilliseconds(kBareCommand);
     const auto start = std::chrono::steady_clock::now();
     PauseFor(std::chrono::seconds(seconds));
     programCpu = CpuMilliseconds(program.ProcessId()) - programBefore;
     bareCpu = CpuMilliseconds(bare.dwProcessId) - bareBefore;
+    const std::optional<double> programRunAfter = LinuxRunMilliseconds(kProgramCommand);
+    const std::optional<double> bareRunAfter = LinuxRunMilliseconds(kBareCommand);
     wall = std::chrono::steady_clock::now() - start;
+    if (programRunBefore && programRunAfter && bareRunBefore && bareRunAfter) {
+      programRun = *programRunAfter - *programRunBefore;
+      bareRun = *bareRunAfter - *bareRunBefore;
+    }
   }
 
   if (bareWindow) PostMessageW(bareWindow, WM_CLOSE, 0, 0);
@@ -129,6 +190,8 @@ Measured MeasureBeside(bool instantBlocking, int seconds) {
 
   measured.programCpu = programCpu;
   measured.bareCpu = bareCpu;
+  measured.programRun = programRun;
+  measured.bareRun = bareRun;
   measured.wallMs = wall.count() * 1000.0;
   return measured;
 }
@@ -140,6 +203,10 @@ void Print(const char* name, const Measured& m) {
     std::printf("  ratio program / bare: %.2f\n", m.programCpu / m.bareCpu);
   } else {
     std::printf("  ratio program / bare: undefined (the bare program used no measurable CPU time)\n");
+  }
+  if (m.programRun && m.bareRun && *m.bareRun > 0) {
+    std::printf("  Linux scheduler: program %.1f ms, bare %.1f ms, ratio %.2f\n", *m.programRun, *m.bareRun,
+                *m.programRun / *m.bareRun);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "helperlink/com/MachineWidePlace.h"
+#include "platform/win32/Win32MachineWidePlace.h"
 #include "support/sysinfo/ShortPath.h"
 
 namespace dav {
@@ -74,13 +74,6 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 // The long form of `path` (8.3 parts spelled out); the path itself when it cannot be had.
-std::wstring LongForm(const std::wstring& path) {
-  std::wstring buffer(32768, L'\0');
-  const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (length == 0 || length >= buffer.size()) return path;
-  buffer.resize(length);
-  return buffer;
-}
 
 }  // namespace
 
@@ -135,15 +128,7 @@ bool UnregisterComServerUnder(HKEY root) {
 }
 
 bool MayRegisterForTheMachine(const std::wstring& executablePath) {
-  std::vector<std::wstring> folders;
-  for (const KNOWNFOLDERID& id : {FOLDERID_ProgramFilesX64, FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86}) {
-    PWSTR folder = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &folder)) && folder && *folder) {
-      folders.push_back(LongForm(folder));
-    }
-    CoTaskMemFree(folder);
-  }
-  return LiesInsideAnyOf(LongForm(executablePath), folders);
+  return LiesInsideProgramFiles(executablePath);
 }
 
 bool UnregisterComServerEverywhere() {

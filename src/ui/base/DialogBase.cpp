@@ -134,7 +134,9 @@ void ModelessDialogs::Remove(HWND dialog) {
 }
 
 bool ModelessDialogs::TranslateDialogMessage(MSG& message) {
-  if (!message.hwnd) return false;
+  // The dialog manager acts on keyboard input alone (Tab, Enter, Escape, arrows, mnemonics); any
+  // other message is dispatched as the loop does it, without asking each dialog.
+  if (!message.hwnd || message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
   // A copy: a dialog may close (and leave the list) while it handles the message.
   const std::vector<HWND> dialogs = OpenModelessDialogs();
   for (HWND dialog : dialogs) {

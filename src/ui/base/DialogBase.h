@@ -94,8 +94,8 @@ class ModelessDialogs {
  public:
   static void Add(HWND dialog);
   static void Remove(HWND dialog);
-  // IsDialogMessageW for the open dialog that `message` is meant for; true when it took the message
-  // (the loop must then neither translate nor dispatch it).
+  // IsDialogMessageW for the open dialog that a keyboard message is meant for; true when it took
+  // the message (the loop must then neither translate nor dispatch it). Other messages: false.
   static bool TranslateDialogMessage(MSG& message);
 };
 

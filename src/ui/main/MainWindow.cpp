@@ -23,7 +23,6 @@ namespace dav {
 
 namespace {
 
-constexpr UINT_PTR kPopTimerId = 1;
 
 constexpr struct {
   MainTab tab;
@@ -112,7 +111,8 @@ frmDavodAveduze::frmDavodAveduze(MainWindowServices services)
                              [this](std::wstring_view url) { return protected_.IsProtectedAddress(url); },
                              &PumpPendingMessages, &WaitForMessages},
              services_.values, &windowEvents_),
-      browserEvents_({m_Positioner, services_.settings, protected_, opener_, history_}) {
+      browserEvents_({m_Positioner, services_.settings, protected_, opener_, history_}),
+      popTimer_(&services_.errors, L"PopTimer", [this] { PopTimer_Timer(); }) {
   window_ = CreateModeless(services_.instance, IDD_frmDavodAveduze, nullptr);
   if (!window_) throw RuntimeError(static_cast<std::int32_t>(GetLastError()), L"frmDavodAveduze");
 
@@ -315,7 +315,7 @@ void frmDavodAveduze::Form_Load() {
   loaded_ = true;
 }
 
-void frmDavodAveduze::EnablePopTimer() { SetTimer(window_, kPopTimerId, kPopTimerInterval, nullptr); }
+void frmDavodAveduze::EnablePopTimer() { popTimer_.Start(kPopTimerInterval); }
 
 void frmDavodAveduze::PopTimer_Timer() {
   // One reading of the allow key serves the whole tick (the watcher's pass and the tray picture);
@@ -359,7 +359,7 @@ void frmDavodAveduze::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   CloseOwnedDialogs();
-  if (window_) KillTimer(window_, kPopTimerId);
+  popTimer_.Stop();
   watch_.StopInstantBlocking();
   // A pop-up hidden to read its address is not left hidden by the program's end (the end can come
   // inside the address wait).
@@ -453,10 +453,6 @@ bool frmDavodAveduze::OnNotify(const NMHDR& header, LRESULT& result) {
 
 std::optional<INT_PTR> frmDavodAveduze::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_TIMER:
-      if (wParam != kPopTimerId) return std::nullopt;
-      PopTimer_Timer();
-      return TRUE;
     case WM_CLOSE:
       Form_QueryUnload(UnloadMode::CloseBox);
       return TRUE;

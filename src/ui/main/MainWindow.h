@@ -30,6 +30,7 @@
 #include "helperlink/browser/WebBrowserHost.h"
 #include "helperlink/protected/ProtectedSites.h"
 #include "helperlink/protected/Win32ListFileStorage.h"
+#include "platform/win32/Win32IntervalTimer.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32WindowEvents.h"
 #include "platform/win32/Win32WindowSystem.h"
@@ -227,6 +228,7 @@ class frmDavodAveduze final : private ui::DialogBase {
   bool unloaded_ = false;
   int tickDepth_ = 0;
   std::optional<bool> allowKeyThisTick_;
+  Win32IntervalTimer popTimer_;  // PopTimer: PopTimer_Timer every kPopTimerInterval
 };
 
 }  // namespace dav

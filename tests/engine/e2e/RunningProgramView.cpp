@@ -11,7 +11,9 @@ namespace dav::testing {
 
 namespace {
 
+// The blocking timer: timer 1 of the program's message-only timer window.
 constexpr UINT_PTR kPopTimerId = 1;
+constexpr wchar_t kPopTimerClass[] = L"DavOdAveduzeIntervalTimer";
 constexpr int kMarkerColumn = 11;  // "ToolBar", beyond the list's visible width
 constexpr ULONGLONG kTickTimeoutMs = 60000;
 constexpr UINT kAnswerTimeoutMs = 10000;
@@ -109,11 +111,24 @@ std::optional<std::wstring> RunningProgramView::CounterCaption() const {
 
 bool RunningProgramView::RoundTrip() const { return Ask(main_, WM_NULL, 0, 0).has_value(); }
 
+HWND RunningProgramView::PopTimerWindow() const {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(main_, &processId);
+  for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, kPopTimerClass, nullptr); window != nullptr;
+       window = FindWindowExW(HWND_MESSAGE, window, kPopTimerClass, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == processId) return window;
+  }
+  return nullptr;
+}
+
 bool RunningProgramView::RunOneTick() const {
   const auto width = Ask(list_, LVM_GETCOLUMNWIDTH, kMarkerColumn, 0);
   if (!width) return false;
   const LRESULT marker = *width > 1 ? *width - 1 : *width + 1;
-  if (!PostMessageW(main_, WM_TIMER, kPopTimerId, 0) ||
+  const HWND timer = PopTimerWindow();
+  if (timer == nullptr || !PostMessageW(timer, WM_TIMER, kPopTimerId, 0) ||
       !PostMessageW(list_, LVM_SETCOLUMNWIDTH, kMarkerColumn, MAKELPARAM(marker, 0))) {
     return false;
   }

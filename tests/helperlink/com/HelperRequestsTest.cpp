@@ -11,7 +11,7 @@
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
-#include "helperlink/com/MachineWidePlace.h"
+#include "platform/MachineWidePlace.h"
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/protected/ProtectedSiteCommands.h"
 #include "settings/AppInfo.h"

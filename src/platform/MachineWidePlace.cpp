@@ -1,4 +1,4 @@
-#include "helperlink/com/MachineWidePlace.h"
+#include "platform/MachineWidePlace.h"
 
 #include "platform/Text.h"
 
