@@ -8,71 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cwctype>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ProgramUnderTest.h"
+#include "RegistrySnapshot.h"
 #include "browserhelper/HookClass.h"
 #include "browserhelper/HookRegistration.h"
 
 namespace dav::testing {
 namespace {
 
-struct Value {
-  DWORD type;
-  std::vector<BYTE> data;
-  bool operator==(const Value&) const = default;
-};
-using Snapshot = std::map<std::wstring, std::map<std::wstring, Value>>;
+using Snapshot = RegistrySnapshot;
 
-std::wstring Upper(std::wstring text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
-  return text;
-}
-
-void Walk(HKEY key, const std::wstring& path, Snapshot& into) {
-  auto& values = into[Upper(path)];
-  wchar_t name[16384];
-  std::vector<BYTE> data(1 << 16);
-  for (DWORD i = 0;; ++i) {
-    DWORD nameLength = ARRAYSIZE(name);
-    DWORD type = 0;
-    DWORD size = static_cast<DWORD>(data.size());
-    const LSTATUS status = RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size);
-    if (status == ERROR_NO_MORE_ITEMS) break;
-    if (status == ERROR_MORE_DATA) {
-      data.resize(size);
-      --i;
-      continue;
-    }
-    if (status != ERROR_SUCCESS) break;
-    values[Upper(name)] = Value{type, std::vector<BYTE>(data.begin(), data.begin() + size)};
-  }
-  std::vector<std::wstring> children;
-  for (DWORD i = 0;; ++i) {
-    DWORD nameLength = ARRAYSIZE(name);
-    if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.emplace_back(name, nameLength);
-  }
-  for (const auto& child : children) {
-    if (Upper(child) == L"LOCAL SETTINGS") continue;  // the shell's caches, no registration
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) continue;
-    Walk(opened, path + L"\\" + child, into);
-    RegCloseKey(opened);
-  }
-}
-
-struct Root {
-  HKEY key;
-  const wchar_t* name;
-  const wchar_t* path;
-  REGSAM view;
-};
-const Root kRoots[] = {
+const std::vector<RegistryRoot> kRoots = {
     {HKEY_LOCAL_MACHINE, L"HKLM64", L"Software\\Classes", KEY_WOW64_64KEY},
     {HKEY_LOCAL_MACHINE, L"HKLM32", L"Software\\Classes", KEY_WOW64_32KEY},
     {HKEY_CURRENT_USER, L"HKCU64", L"Software\\Classes", KEY_WOW64_64KEY},
@@ -81,50 +30,17 @@ const Root kRoots[] = {
     {HKEY_LOCAL_MACHINE, L"BHO32", hook::kHelperListKey, KEY_WOW64_32KEY},
 };
 
-Snapshot Take() {
-  Snapshot snapshot;
-  for (const Root& root : kRoots) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root.key, root.path, 0, KEY_READ | root.view, &key) != ERROR_SUCCESS) continue;
-    Walk(key, root.name, snapshot);
-    RegCloseKey(key);
-  }
-  return snapshot;
-}
+Snapshot Take() { return TakeRegistrySnapshot(kRoots); }
 
-bool IsOurs(const std::wstring& path) {
-  const std::wstring clsid = Upper(hook::kHookClsid);
-  const std::vector<std::wstring> ours = {L"\\CLSID\\" + clsid, L"\\BROWSERHOOKLIB.BROWSERHOOK", L"BHO64\\" + clsid,
-                                          L"BHO32\\" + clsid};
-  for (const auto& key : ours) {
-    const auto at = path.find(key);
-    if (at != std::wstring::npos && (at + key.size() == path.size() || path[at + key.size()] == L'\\')) return true;
-  }
-  return false;
-}
-
+// The helper's own keys: its class, its ProgID and its entries in the helper lists.
 Snapshot Filtered(const Snapshot& snapshot, bool ours) {
-  Snapshot kept;
-  for (const auto& [path, values] : snapshot) {
-    if (IsOurs(path) == ours) kept.emplace(path, values);
-  }
-  return kept;
+  const std::wstring clsid = UpperCase(hook::kHookClsid);
+  return FilteredSnapshot(snapshot,
+                          {L"\\CLSID\\" + clsid, L"\\BROWSERHOOKLIB.BROWSERHOOK", L"BHO64\\" + clsid, L"BHO32\\" + clsid},
+                          ours);
 }
 
-std::string Differences(const Snapshot& before, const Snapshot& after) {
-  std::vector<std::wstring> differing;
-  for (const auto& [path, values] : before) {
-    const auto it = after.find(path);
-    if (it == after.end()) differing.push_back(L"removed " + path);
-    else if (it->second != values) differing.push_back(L"changed " + path);
-  }
-  for (const auto& [path, values] : after) {
-    if (!before.count(path)) differing.push_back(L"added " + path);
-  }
-  std::wstring text = std::to_wstring(differing.size()) + L" keys differ:";
-  for (std::size_t i = 0; i < differing.size() && i < 30; ++i) text += L"\n  " + differing[i];
-  return std::string(text.begin(), text.end());
-}
+std::string Differences(const Snapshot& before, const Snapshot& after) { return SnapshotDifferences(before, after); }
 
 std::wstring BesideTheProgram(const wchar_t* file) {
   const std::wstring exe = ProgramUnderTest::ExecutablePath();

@@ -7,128 +7,38 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cwctype>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ProgramUnderTest.h"
+#include "RegistrySnapshot.h"
 #include "WaitUntil.h"
 #include "helperlink/com/ServerRegistration.h"
 
 namespace dav::testing {
 namespace {
 
-struct Value {
-  DWORD type;
-  std::vector<BYTE> data;
-  bool operator==(const Value&) const = default;
-};
-// Key path (upper case, as the registry compares names) -> its values by name.
-using Snapshot = std::map<std::wstring, std::map<std::wstring, Value>>;
+using Snapshot = RegistrySnapshot;
 
-std::wstring Upper(std::wstring text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
-  return text;
-}
-
-void Walk(HKEY key, const std::wstring& path, Snapshot& into) {
-  auto& values = into[Upper(path)];
-  wchar_t name[16384];
-  std::vector<BYTE> data(1 << 16);
-  for (DWORD i = 0;; ++i) {
-    DWORD nameLength = ARRAYSIZE(name);
-    DWORD type = 0;
-    DWORD size = static_cast<DWORD>(data.size());
-    const LSTATUS status = RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data.data(), &size);
-    if (status == ERROR_NO_MORE_ITEMS) break;
-    if (status == ERROR_MORE_DATA) {
-      data.resize(size);
-      --i;
-      continue;
-    }
-    if (status != ERROR_SUCCESS) break;
-    values[Upper(name)] = Value{type, std::vector<BYTE>(data.begin(), data.begin() + size)};
-  }
-  std::vector<std::wstring> children;
-  for (DWORD i = 0;; ++i) {
-    DWORD nameLength = ARRAYSIZE(name);
-    if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.emplace_back(name, nameLength);
-  }
-  for (const auto& child : children) {
-    // The shell's per-user caches (MuiCache and the like), which any program that other tests start
-    // at the same time may write, are no class registration.
-    if (Upper(child) == L"LOCAL SETTINGS") continue;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(key, child.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) continue;
-    Walk(opened, path + L"\\" + child, into);
-    RegCloseKey(opened);
-  }
-}
-
-struct Root {
-  HKEY key;
-  const wchar_t* name;
-  const wchar_t* path;
-  REGSAM view;
-};
 // The class registrations that COM reads, in both views; in the 32-bit view the redirected keys
 // (CLSID, Interface) lie elsewhere, so that view is walked as a 32-bit client sees it.
-const Root kRoots[] = {
+const std::vector<RegistryRoot> kRoots = {
     {HKEY_LOCAL_MACHINE, L"HKLM64", L"Software\\Classes", KEY_WOW64_64KEY},
     {HKEY_LOCAL_MACHINE, L"HKLM32", L"Software\\Classes", KEY_WOW64_32KEY},
     {HKEY_CURRENT_USER, L"HKCU64", L"Software\\Classes", KEY_WOW64_64KEY},
     {HKEY_CURRENT_USER, L"HKCU32", L"Software\\Classes", KEY_WOW64_32KEY},
 };
 
-Snapshot Take() {
-  Snapshot snapshot;
-  for (const Root& root : kRoots) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root.key, root.path, 0, KEY_READ | root.view, &key) != ERROR_SUCCESS) continue;
-    Walk(key, root.name, snapshot);
-    RegCloseKey(key);
-  }
-  return snapshot;
-}
+Snapshot Take() { return TakeRegistrySnapshot(kRoots); }
 
 // The program's own keys, below any root and view.
-bool IsOurs(const std::wstring& path) {
-  static const std::vector<std::wstring> ours = {
-      L"\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"\\DAVODAVEDUZE.CPOPUPIFACE",
-      L"\\INTERFACE\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}", L"\\INTERFACE\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}",
-      L"\\INTERFACE\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}", L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"};
-  for (const auto& key : ours) {
-    const auto at = path.find(key);
-    if (at != std::wstring::npos && (at + key.size() == path.size() || path[at + key.size()] == L'\\')) return true;
-  }
-  return false;
-}
-
 Snapshot Filtered(const Snapshot& snapshot, bool ours) {
-  Snapshot kept;
-  for (const auto& [path, values] : snapshot) {
-    if (IsOurs(path) == ours) kept.emplace(path, values);
-  }
-  return kept;
-}
-
-// The keys that differ, for the failure message (at most a screenful).
-std::wstring Differences(const Snapshot& before, const Snapshot& after) {
-  std::vector<std::wstring> differing;
-  for (const auto& [path, values] : before) {
-    const auto it = after.find(path);
-    if (it == after.end()) differing.push_back(L"removed " + path);
-    else if (it->second != values) differing.push_back(L"changed " + path);
-  }
-  for (const auto& [path, values] : after) {
-    if (!before.count(path)) differing.push_back(L"added " + path);
-  }
-  std::wstring text = std::to_wstring(differing.size()) + L" keys differ:";
-  for (std::size_t i = 0; i < differing.size() && i < 30; ++i) text += L"\n  " + differing[i];
-  return text;
+  return FilteredSnapshot(
+      snapshot,
+      {L"\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"\\DAVODAVEDUZE.CPOPUPIFACE",
+       L"\\INTERFACE\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}", L"\\INTERFACE\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}",
+       L"\\INTERFACE\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}", L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"},
+      ours);
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -147,14 +57,14 @@ TEST(RegistrationFootprint, RegServerAndUnregServerTouchOnlyTheProgramsOwnKeys) 
   RunProgramSwitch(L"/RegServer");
   const Snapshot registered = Take();
   EXPECT_TRUE(Filtered(registered, false) == Filtered(before, false))
-      << Narrow(Differences(Filtered(before, false), Filtered(registered, false)));
+      << SnapshotDifferences(Filtered(before, false), Filtered(registered, false));
   EXPECT_TRUE(registered.count(L"HKLM64\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LOCALSERVER32"));
 
   RunProgramSwitch(L"/UnregServer");
   const Snapshot removed = Take();
   EXPECT_TRUE(Filtered(removed, false) == Filtered(before, false))
-      << Narrow(Differences(Filtered(before, false), Filtered(removed, false)));
-  EXPECT_TRUE(Filtered(removed, true).empty()) << Narrow(Differences({}, Filtered(removed, true)));
+      << SnapshotDifferences(Filtered(before, false), Filtered(removed, false));
+  EXPECT_TRUE(Filtered(removed, true).empty()) << SnapshotDifferences({}, Filtered(removed, true));
 }
 
 TEST(RegistrationFootprint, UnregServerRemovesThePerUserRegistrationToo) {
@@ -163,7 +73,7 @@ TEST(RegistrationFootprint, UnregServerRemovesThePerUserRegistrationToo) {
   ASSERT_FALSE(Filtered(Take(), true).empty());
 
   RunProgramSwitch(L"/UnregServer");
-  EXPECT_TRUE(Filtered(Take(), true).empty()) << Narrow(Differences({}, Filtered(Take(), true)));
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << SnapshotDifferences({}, Filtered(Take(), true));
 }
 
 // What a 32-bit client on 64-bit Windows (a browser content process that loads a helper) needs to
