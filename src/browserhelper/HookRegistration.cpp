@@ -83,23 +83,23 @@ void RemoveHookClass(HKEY root, REGSAM view) {
 HRESULT RegisterHook(const std::wstring& dllPath, REGSAM view) {
   // For every user only from a folder that only administrators can change: from anywhere else any
   // process of this user could replace the DLL that every other user's browser would then load.
-  if (LiesInsideProgramFiles(dllPath) && MachineWritable(view)) {
-    if (!WriteHookClass(HKEY_LOCAL_MACHINE, view, dllPath)) return SELFREG_E_CLASS;
-    if (HelperOptionOn()) {
-      // Only into a helper list that exists: unregistering then leaves the machine as it was.
-      HKEY list = nullptr;
-      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kHelperListKey, 0, KEY_CREATE_SUB_KEY | view, &list) == ERROR_SUCCESS) {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(list, kHookClsid, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | view, nullptr, &key,
-                            nullptr) == ERROR_SUCCESS) {
-          RegCloseKey(key);
-        }
-        RegCloseKey(list);
+  const HKEY root = LiesInsideProgramFiles(dllPath) && MachineWritable(view) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  if (!WriteHookClass(root, view, dllPath)) return SELFREG_E_CLASS;
+  if (HelperOptionOn()) {
+    // As the option does: into the machine's helper list where this user may write it, and only
+    // into a list that exists, so that unregistering leaves the machine as it was. For a class
+    // registered for this user alone the entry names a class that no other user has.
+    HKEY list = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kHelperListKey, 0, KEY_CREATE_SUB_KEY | view, &list) == ERROR_SUCCESS) {
+      HKEY key = nullptr;
+      if (RegCreateKeyExW(list, kHookClsid, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | view, nullptr, &key,
+                          nullptr) == ERROR_SUCCESS) {
+        RegCloseKey(key);
       }
+      RegCloseKey(list);
     }
-    return S_OK;
   }
-  return WriteHookClass(HKEY_CURRENT_USER, view, dllPath) ? S_OK : SELFREG_E_CLASS;
+  return S_OK;
 }
 
 HRESULT UnregisterHook(REGSAM view) {

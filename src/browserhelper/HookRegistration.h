@@ -1,9 +1,9 @@
 #pragma once
 // Registration of the helper's class (DllRegisterServer, DllUnregisterServer). Registering writes
 // machine-wide for a DLL inside Program Files where the user may write the machine's classes,
-// otherwise for the user alone; machine-wide, when the option "Block IE 5 and higher" is on (the
-// default) and the machine's helper list exists and may be written, the helper's entry is added
-// there as well, as the option would. Unregistering removes all of it from both places.
+// otherwise for the user alone; when the option "Block IE 5 and higher" is on (the default) and
+// the machine's helper list exists and may be written, the helper's entry is added there as well,
+// as the option would. Unregistering removes all of it from both places.
 // Nothing else is touched: only the helper's own keys and values.
 #include <windows.h>
 

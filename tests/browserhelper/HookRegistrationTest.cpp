@@ -197,7 +197,8 @@ TEST_F(HookRegistration, ThePerUserRegistrationIsRemovedByRegsvr32UndoToo) {
 }
 
 // The same DLL in the build tree, a folder its user can change: regsvr32 registers it for that
-// user alone, even where the machine's classes may be written, and lists it nowhere.
+// user alone, even where the machine's classes may be written; the helper list names it as the
+// option would (a class no other user has).
 TEST_F(HookRegistration, OutsideProgramFilesRegsvr32RegistersForTheUserAlone) {
   const std::wstring exe = ProgramUnderTest::BuildTreePath();
   const std::wstring dll = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"brwhook.dll";
@@ -213,7 +214,7 @@ TEST_F(HookRegistration, OutsideProgramFilesRegsvr32RegistersForTheUserAlone) {
   ExpectClassEntries(HKEY_CURRENT_USER, KEY_WOW64_64KEY, dll);
   const std::wstring server = std::wstring(L"CLSID\\") + hook::kHookClsid + L"\\InprocServer32";
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, server, nullptr), L"<missing>");
-  EXPECT_FALSE(HelperListed());
+  EXPECT_TRUE(HelperListed());
   EXPECT_TRUE(Filtered(Take(), false) == Filtered(before, false))
       << Differences(Filtered(before, false), Filtered(Take(), false));
 
