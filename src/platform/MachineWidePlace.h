@@ -1,9 +1,10 @@
 #pragma once
 // Where the program may register its COM server, and the browser helper its class, for every user
 // of the machine: only from a folder that only administrators can change. Otherwise any process of
-// the user who put the file there could replace what COM then starts or loads for every other user. The rule is the location: inside one
-// of the system's Program Files folders, which only administrators (and the system) may write and
-// whose subfolders inherit that, while a per-user setup cannot write there at all.
+// the user who put the file there could replace what COM then starts or loads for every other
+// user. The rule is the location: inside one of the system's Program Files folders, which only
+// administrators (and the system) may write and whose subfolders inherit that, while a per-user
+// setup cannot write there at all.
 #include <string>
 #include <string_view>
 #include <vector>

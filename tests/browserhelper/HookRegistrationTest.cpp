@@ -63,17 +63,16 @@ DWORD RunRegsvr32(const std::wstring& arguments) {
 }
 
 std::wstring ReadText(HKEY root, REGSAM view, const std::wstring& key, const wchar_t* name) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, (L"Software\\Classes\\" + key).c_str(), 0, KEY_QUERY_VALUE | view, &opened) !=
-      ERROR_SUCCESS) {
-    return L"<missing>";
-  }
-  wchar_t data[1024] = {};
-  DWORD size = sizeof data - sizeof(wchar_t);
-  DWORD type = 0;
-  const LSTATUS status = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(opened);
-  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(data) : L"<missing>";
+  return ReadRegistryText(root, L"Software\\Classes\\" + key, name, view);
+}
+
+// The user's class container, which the program's own registration makes at every start.
+void MakeUserClassContainer() {
+  HKEY container = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID", 0, nullptr, 0, KEY_READ, nullptr,
+                            &container, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(container);
 }
 
 // Every value the helper's registration writes, read back from one root and view.
@@ -179,12 +178,7 @@ TEST_F(HookRegistration, WithTheOptionOffTheHelperIsNotListed) {
 
 TEST_F(HookRegistration, ThePerUserRegistrationIsRemovedByRegsvr32UndoToo) {
   const std::wstring dll = BesideTheProgram(L"brwhook.dll");
-  // The user's class container, which the program's own registration makes at every start.
-  HKEY container = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID", 0, nullptr, 0, KEY_READ, nullptr,
-                            &container, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(container);
+  ASSERT_NO_FATAL_FAILURE(MakeUserClassContainer());
   const Snapshot before = Take();
   // What registering writes for a user without administrator rights.
   ASSERT_TRUE(hook::WriteHookClass(HKEY_CURRENT_USER, KEY_WOW64_64KEY, dll));
@@ -203,11 +197,7 @@ TEST_F(HookRegistration, OutsideProgramFilesRegsvr32RegistersForTheUserAlone) {
   const std::wstring exe = ProgramUnderTest::BuildTreePath();
   const std::wstring dll = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"brwhook.dll";
   ASSERT_EQ(dll.rfind(L"C:\\Program Files", 0), std::wstring::npos) << "the test needs a DLL outside Program Files";
-  HKEY container = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID", 0, nullptr, 0, KEY_READ, nullptr,
-                            &container, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(container);
+  ASSERT_NO_FATAL_FAILURE(MakeUserClassContainer());
   const Snapshot before = Take();
 
   ASSERT_EQ(RunRegsvr32(L"/s \"" + dll + L"\""), 0u);

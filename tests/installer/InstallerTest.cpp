@@ -14,6 +14,7 @@
 #include "HelperClient.h"
 #include "InstalledProgram.h"
 #include "ProgramUnderTest.h"
+#include "RegistrySnapshot.h"
 #include "WaitUntil.h"
 #include "settings/AppInfo.h"
 
@@ -60,23 +61,15 @@ class Installer : public ::testing::Test {
   }
 };
 
-// The browser helper's in-process server as COM reads it in one registry view: machine-wide where
-// the setup could write it, else the user's; "<missing>" when neither holds it.
 // The browser helper's InprocServer32 below `root` in `view`, "<missing>" when there is none.
 std::wstring ServerAt(HKEY root, const wchar_t* classesKey, REGSAM view) {
-  const std::wstring key =
-      std::wstring(classesKey) + L"\\CLSID\\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}\\InprocServer32";
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return L"<missing>";
-  wchar_t data[1024] = {};
-  DWORD size = sizeof data - sizeof(wchar_t);
-  DWORD type = 0;
-  const LSTATUS status = RegQueryValueExW(opened, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(opened);
-  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(data) : L"<missing>";
+  return ReadRegistryText(
+      root, std::wstring(classesKey) + L"\\CLSID\\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}\\InprocServer32", nullptr,
+      view);
 }
 
-// As a process of that view finds the class: the machine's first, then the user's.
+// The browser helper's in-process server as COM reads it in one registry view: machine-wide where
+// the setup could write it, else the user's; "<missing>" when neither holds it.
 std::wstring HookServer(REGSAM view) {
   const std::wstring machine = ServerAt(HKEY_LOCAL_MACHINE, L"Software\\Classes", view);
   return machine != L"<missing>" ? machine : ServerAt(HKEY_CURRENT_USER, L"Software\\Classes", view);

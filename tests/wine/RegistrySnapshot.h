@@ -1,7 +1,7 @@
 #pragma once
 // The registry below a few roots, read whole before and after a registration, for the tests that
 // prove a registration touches only its own keys: every key path (upper case, as the registry
-// compares names) with its values by name.
+// compares names) with its values by name. And one text value read back.
 #include <windows.h>
 
 #include <algorithm>
@@ -95,6 +95,19 @@ inline RegistrySnapshot FilteredSnapshot(const RegistrySnapshot& snapshot, const
     if (IsOwnKey(path, ownKeys) == own) kept.emplace(path, values);
   }
   return kept;
+}
+
+// The text value `name` (null: the default value) of `key` below `root` in `view`; "<missing>"
+// when the key or a text value is not there.
+inline std::wstring ReadRegistryText(HKEY root, const std::wstring& key, const wchar_t* name, REGSAM view) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return L"<missing>";
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data - sizeof(wchar_t);
+  DWORD type = 0;
+  const LSTATUS status = RegQueryValueExW(opened, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(opened);
+  return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(data) : L"<missing>";
 }
 
 // The keys that differ, for a failure message (at most a screenful), in ASCII.

@@ -1,9 +1,6 @@
 #include "helperlink/com/ServerRegistration.h"
 
-#include <shlobj.h>
-
 #include <initializer_list>
-#include <vector>
 
 #include "platform/win32/Win32MachineWidePlace.h"
 #include "support/sysinfo/ShortPath.h"
@@ -72,8 +69,6 @@ std::wstring FolderOf(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
-
-// The long form of `path` (8.3 parts spelled out); the path itself when it cannot be had.
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/errors/BoundaryTrap.h"
+#include "platform/win32/MessageWindow.h"
 
 namespace dav {
 
@@ -16,27 +17,12 @@ Win32IntervalTimer::Win32IntervalTimer(ErrorReporter* errors, std::wstring name,
 
 Win32IntervalTimer::~Win32IntervalTimer() {
   Stop();
-  if (window_) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
-  }
+  DestroyMessageWindow(window_);
 }
 
 bool Win32IntervalTimer::Start(UINT intervalMs) {
-  if (window_ == nullptr) {
-    static const ATOM registered = [] {
-      WNDCLASSW windowClass{};
-      windowClass.lpfnWndProc = &Win32IntervalTimer::WindowProc;
-      windowClass.hInstance = GetModuleHandleW(nullptr);
-      windowClass.lpszClassName = kWindowClass;
-      return RegisterClassW(&windowClass);
-    }();
-    if (registered == 0) return false;
-    window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    if (window_ == nullptr) return false;
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
+  if (window_ == nullptr) window_ = CreateMessageWindow(kWindowClass, &Win32IntervalTimer::WindowProc, this);
+  if (window_ == nullptr) return false;
   running_ = SetTimer(window_, kTimerId, intervalMs, nullptr) != 0;
   return running_;
 }
@@ -48,7 +34,7 @@ void Win32IntervalTimer::Stop() {
 
 LRESULT CALLBACK Win32IntervalTimer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kTimerId) {
-    auto* self = reinterpret_cast<Win32IntervalTimer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = MessageWindowOwner<Win32IntervalTimer>(hwnd);
     // A tick already posted when the timer stopped is left out.
     if (self != nullptr && self->running_ && self->onTick_) {
       TrapAtBoundary(self->errors_, self->name_, [self] { self->onTick_(); });

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32TrackedKeyState.h"
 
+#include "platform/win32/MessageWindow.h"
+
 namespace dav {
 
 namespace {
@@ -37,21 +39,11 @@ Win32TrackedKeyState::~Win32TrackedKeyState() { StopFollowing(); }
 
 bool Win32TrackedKeyState::Follow() {
   if (window_ != nullptr) return true;
-  static const ATOM registered = [] {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &Win32TrackedKeyState::WindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kWindowClass;
-    return RegisterClassW(&windowClass);
-  }();
-  if (registered == 0) return false;
-  const HWND window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
+  const HWND window = CreateMessageWindow(kWindowClass, &Win32TrackedKeyState::WindowProc, this);
   if (window == nullptr) return false;
-  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   const RAWINPUTDEVICE keyboard{kGenericDesktopPage, kKeyboardUsage, RIDEV_INPUTSINK, window};
   if (!RegisterRawInputDevices(&keyboard, 1, sizeof keyboard)) {
-    DestroyWindow(window);
+    DestroyMessageWindow(window);
     return false;
   }
   window_ = window;
@@ -69,8 +61,7 @@ void Win32TrackedKeyState::StopFollowing() {
     const RAWINPUTDEVICE keyboard{kGenericDesktopPage, kKeyboardUsage, RIDEV_REMOVE, nullptr};
     RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
   }
-  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-  DestroyWindow(window_);
+  DestroyMessageWindow(window_);
   window_ = nullptr;
 }
 
@@ -99,7 +90,7 @@ void Win32TrackedKeyState::OnRawInput(HRAWINPUT input) {
 
 LRESULT CALLBACK Win32TrackedKeyState::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INPUT) {
-    auto* self = reinterpret_cast<Win32TrackedKeyState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = MessageWindowOwner<Win32TrackedKeyState>(hwnd);
     if (self != nullptr) self->OnRawInput(reinterpret_cast<HRAWINPUT>(lParam));
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/win32/MessageWindow.h"
 #include "platform/win32/Win32WindowSystem.h"
 #include "platform/errors/BoundaryTrap.h"
 
@@ -23,21 +24,13 @@ std::vector<std::pair<HWINEVENTHOOK, Win32WindowEvents*>>& StartedHooks() {
   return hooks;
 }
 
-ATOM RegisterMessageWindowClass(WNDPROC procedure) {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kMessageWindowClass;
-  return RegisterClassW(&windowClass);
-}
-
 }  // namespace
 
 Win32WindowEvents::Win32WindowEvents(ErrorReporter* errors) : errors_(errors) {}
 
 Win32WindowEvents::~Win32WindowEvents() {
   Stop();
-  if (messageWindow_) DestroyWindow(messageWindow_);
+  DestroyMessageWindow(messageWindow_);
 }
 
 bool Win32WindowEvents::Start(WindowEventHandlers handlers) {
@@ -73,12 +66,8 @@ void Win32WindowEvents::Stop() {
 void Win32WindowEvents::RecheckEvery(std::uint32_t intervalMs) {
   if (recheckTimer_ || !Started()) return;
   if (messageWindow_ == nullptr) {
-    static const ATOM registered = RegisterMessageWindowClass(&Win32WindowEvents::MessageWindowProc);
-    (void)registered;
-    messageWindow_ = CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+    messageWindow_ = CreateMessageWindow(kMessageWindowClass, &Win32WindowEvents::MessageWindowProc, this);
     if (messageWindow_ == nullptr) return;
-    SetWindowLongPtrW(messageWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   const DWORD interval = std::max<DWORD>(intervalMs, 1);
   if (!CreateTimerQueueTimer(&recheckTimer_, nullptr, &Win32WindowEvents::OnRecheckTimer, this,
@@ -125,7 +114,7 @@ void CALLBACK Win32WindowEvents::OnRecheckTimer(void* context, BOOLEAN) {
 LRESULT CALLBACK Win32WindowEvents::MessageWindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                                       LPARAM lParam) {
   if (message == kRecheckMessage) {
-    auto* self = reinterpret_cast<Win32WindowEvents*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = MessageWindowOwner<Win32WindowEvents>(hwnd);
     if (self) self->RunRecheck();
     return 0;
   }

@@ -23,7 +23,6 @@ namespace dav {
 
 namespace {
 
-
 constexpr struct {
   MainTab tab;
   int templateId;
