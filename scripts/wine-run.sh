@@ -6,6 +6,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1; shift
 
 source "$here/wine-env.sh" "$prefix"
+# A test that crashes ends at once instead of waiting in Wine's debugger, which can stall the
+# prefix's other programs until the time limit.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 [[ -f "$WINEPREFIX/.dav-ready" ]] || "$here/wine-prefix.sh" "$WINEPREFIX"
 
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -9,10 +9,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <system_error>
 
 #include "DavOdAveduze_h.h"
 #include "platform/win32/ComObject.h"
+#include "platform/win32/DetachedThread.h"
 #include "settings/AppInfo.h"
 #include "settings/RunningCopy.h"
 
@@ -243,10 +244,13 @@ ProgramLink::ProgramLink(std::wstring owner, std::shared_ptr<const KeyState> key
   worker_->owner = std::move(owner);
   worker_->keys = std::move(keys);
   ++gLiveThreads;
-  std::thread([worker = worker_] {
-    worker->Run();
+  if (!StartDetachedThread([worker = worker_] {
+        worker->Run();
+        --gLiveThreads;
+      })) {
     --gLiveThreads;
-  }).detach();
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "no thread for the program link");
+  }
   // Connected from the start when a copy runs, so that the program lists this browser at once.
   worker_->Post([worker = worker_] { worker->EnsureConnected(); });
 }

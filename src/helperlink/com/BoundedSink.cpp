@@ -3,7 +3,8 @@
 #include <objbase.h>
 
 #include <mutex>
-#include <thread>
+
+#include "platform/win32/DetachedThread.h"
 
 #include "helperlink/com/UnreachableClient.h"
 
@@ -25,19 +26,14 @@ void KeepMultithreadedApartment() {
   static const bool kept = [] {
     HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!started) return false;
-    try {
-      std::thread([started] {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        SetEvent(started);
-        for (;;) Sleep(INFINITE);
-      }).detach();
-    } catch (...) {
-      CloseHandle(started);
-      return false;
-    }
-    WaitForSingleObject(started, INFINITE);
+    const bool running = StartDetachedThread([started] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      SetEvent(started);
+      for (;;) Sleep(INFINITE);
+    });
+    if (running) WaitForSingleObject(started, INFINITE);
     CloseHandle(started);
-    return true;
+    return running;
   }();
   (void)kept;
 }
@@ -46,16 +42,11 @@ void KeepMultithreadedApartment() {
 // had.
 template <typename Work>
 bool RunInMultithreadedApartment(Work work) {
-  try {
-    std::thread([work = std::move(work)]() mutable {
-      const HRESULT initialized = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-      work();
-      if (SUCCEEDED(initialized)) CoUninitialize();
-    }).detach();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return StartDetachedThread([work = std::move(work)]() mutable {
+    const HRESULT initialized = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    work();
+    if (SUCCEEDED(initialized)) CoUninitialize();
+  });
 }
 
 // What the calling thread and the thread that makes the call share; whichever ends last frees it.

@@ -1,8 +1,8 @@
 #include "support/errors/BackgroundGet.h"
 
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "platform/win32/DetachedThread.h"
 
 #include "support/errors/WinHttpTransfer.h"
 
@@ -23,21 +23,18 @@ struct BackgroundGet::State {
 
 BackgroundGet::BackgroundGet(std::wstring url, std::chrono::milliseconds deadline)
     : state_(std::make_shared<State>()) {
-  try {
-    std::thread([state = state_, url = std::move(url), deadline] {
-      std::optional<std::string> body;
-      try {
-        WinHttpTransfer transfer;
-        transfer.SetDeadline(deadline);
-        body = transfer.Get(url);
-      } catch (...) {
-        // Nothing leaves the thread: a transfer that failed this way delivered nothing.
-      }
-      state->Finish(std::move(body));
-    }).detach();
-  } catch (const std::system_error&) {
-    state_->Finish(std::nullopt);
-  }
+  const bool started = StartDetachedThread([state = state_, url = std::move(url), deadline] {
+    std::optional<std::string> body;
+    try {
+      WinHttpTransfer transfer;
+      transfer.SetDeadline(deadline);
+      body = transfer.Get(url);
+    } catch (...) {
+      // Nothing leaves the thread: a transfer that failed this way delivered nothing.
+    }
+    state->Finish(std::move(body));
+  });
+  if (!started) state_->Finish(std::nullopt);
 }
 
 BackgroundGet::~BackgroundGet() = default;
