@@ -35,7 +35,8 @@ bool IsMarkerHeld(const std::wstring& marker);
 // Asks every running copy to shut down and waits up to `waitMilliseconds` until none is left: no
 // quit window of the class (nor an older copy's main window), every asked process ended and the
 // marker free. A marker held without a quit window is a copy still starting (or ending): it is
-// waited for, and asked as soon as its window appears. True when no copy is left running; also when none was running.
+// waited for, and asked as soon as its window appears. True when no copy is left running; also
+// when none was running.
 bool QuitRunningCopies(const RunningCopyNames& names, DWORD waitMilliseconds);
 
 }  // namespace dav

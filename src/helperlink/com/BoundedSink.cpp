@@ -4,9 +4,8 @@
 
 #include <mutex>
 
-#include "platform/win32/DetachedThread.h"
-
 #include "helperlink/com/UnreachableClient.h"
+#include "platform/win32/DetachedThread.h"
 
 namespace dav {
 

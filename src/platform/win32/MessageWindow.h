@@ -10,7 +10,7 @@ namespace dav {
 // that carries `owner` (read back with MessageWindowOwner). Null when either step fails.
 HWND CreateMessageWindow(const wchar_t* className, WNDPROC procedure, void* owner);
 
-// The owner given to CreateMessageWindow; null once ForgetMessageWindowOwner was called.
+// The owner given to CreateMessageWindow; null once DestroyMessageWindow has begun.
 template <typename Owner>
 Owner* MessageWindowOwner(HWND window) {
   return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));

@@ -66,8 +66,7 @@ void Win32TrackedKeyState::StopFollowing() {
 }
 
 bool Win32TrackedKeyState::IsKeyDown(int virtualKey) const {
-  if (virtualKey == 0) return false;
-  if (window_ == nullptr) return GetAsyncKeyState(virtualKey) != 0;
+  if (window_ == nullptr) return system_.IsKeyDown(virtualKey);
   return tracker_.IsKeyDown(virtualKey, &SystemSaysDown);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/KeyState.h"
 #include "platform/KeyboardTracker.h"
+#include "platform/win32/Win32Platform.h"
 
 namespace dav {
 
@@ -35,6 +36,7 @@ class Win32TrackedKeyState final : public KeyState {
 
   HWND window_ = nullptr;
   mutable KeyboardTracker tracker_;
+  Win32KeyState system_;  // the looks while not following
 };
 
 }  // namespace dav
