@@ -9,6 +9,9 @@ source "$here/wine-env.sh" "$prefix"
 # A test that crashes ends at once instead of waiting in Wine's debugger, which can stall the
 # prefix's other programs until the time limit.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
+# Wine's error lines stay on (its other messages off): ctest shows them only for a test that
+# failed, where they tell a crash or a program that could not load from a failed check.
+export WINEDEBUG=${DAV_WINEDEBUG:--all,err+all}
 [[ -f "$WINEPREFIX/.dav-ready" ]] || "$here/wine-prefix.sh" "$WINEPREFIX"
 
 if [[ -z "${DISPLAY:-}" ]]; then
