@@ -40,8 +40,6 @@ Snapshot Filtered(const Snapshot& snapshot, bool ours) {
                           ours);
 }
 
-std::string Differences(const Snapshot& before, const Snapshot& after) { return SnapshotDifferences(before, after); }
-
 std::wstring BesideTheProgram(const wchar_t* file) {
   const std::wstring exe = ProgramUnderTest::ExecutablePath();
   return exe.substr(0, exe.find_last_of(L'\\') + 1) + file;
@@ -141,12 +139,12 @@ TEST_F(HookRegistration, Regsvr32AndItsUndoTouchOnlyTheHelpersOwnKeys) {
   const std::wstring dll = BesideTheProgram(L"brwhook.dll");
   const Snapshot before = Take();
   ASSERT_GT(before.size(), 100u);
-  ASSERT_TRUE(Filtered(before, true).empty()) << Differences({}, Filtered(before, true));
+  ASSERT_TRUE(Filtered(before, true).empty()) << SnapshotDifferences({}, Filtered(before, true));
 
   ASSERT_EQ(RunRegsvr32(L"/s \"" + dll + L"\""), 0u);
   const Snapshot registered = Take();
   EXPECT_TRUE(Filtered(registered, false) == Filtered(before, false))
-      << Differences(Filtered(before, false), Filtered(registered, false));
+      << SnapshotDifferences(Filtered(before, false), Filtered(registered, false));
   ExpectClassEntries(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, dll);
   EXPECT_TRUE(HelperListed()) << "\"Block IE 5 and higher\" is on when never stored";
 
@@ -162,8 +160,8 @@ TEST_F(HookRegistration, Regsvr32AndItsUndoTouchOnlyTheHelpersOwnKeys) {
   ASSERT_EQ(RunRegsvr32(L"/u /s \"" + dll + L"\""), 0u);
   const Snapshot removed = Take();
   EXPECT_TRUE(Filtered(removed, false) == Filtered(before, false))
-      << Differences(Filtered(before, false), Filtered(removed, false));
-  EXPECT_TRUE(Filtered(removed, true).empty()) << Differences({}, Filtered(removed, true));
+      << SnapshotDifferences(Filtered(before, false), Filtered(removed, false));
+  EXPECT_TRUE(Filtered(removed, true).empty()) << SnapshotDifferences({}, Filtered(removed, true));
 }
 
 TEST_F(HookRegistration, WithTheOptionOffTheHelperIsNotListed) {
@@ -184,10 +182,10 @@ TEST_F(HookRegistration, ThePerUserRegistrationIsRemovedByRegsvr32UndoToo) {
   ASSERT_TRUE(hook::WriteHookClass(HKEY_CURRENT_USER, KEY_WOW64_64KEY, dll));
   ExpectClassEntries(HKEY_CURRENT_USER, KEY_WOW64_64KEY, dll);
   EXPECT_TRUE(Filtered(Take(), false) == Filtered(before, false))
-      << Differences(Filtered(before, false), Filtered(Take(), false));
+      << SnapshotDifferences(Filtered(before, false), Filtered(Take(), false));
 
   ASSERT_EQ(RunRegsvr32(L"/u /s \"" + dll + L"\""), 0u);
-  EXPECT_TRUE(Filtered(Take(), true).empty()) << Differences({}, Filtered(Take(), true));
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << SnapshotDifferences({}, Filtered(Take(), true));
 }
 
 // The same DLL in the build tree, a folder its user can change: regsvr32 registers it for that
@@ -206,10 +204,10 @@ TEST_F(HookRegistration, OutsideProgramFilesRegsvr32RegistersForTheUserAlone) {
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, server, nullptr), L"<missing>");
   EXPECT_TRUE(HelperListed());
   EXPECT_TRUE(Filtered(Take(), false) == Filtered(before, false))
-      << Differences(Filtered(before, false), Filtered(Take(), false));
+      << SnapshotDifferences(Filtered(before, false), Filtered(Take(), false));
 
   ASSERT_EQ(RunRegsvr32(L"/u /s \"" + dll + L"\""), 0u);
-  EXPECT_TRUE(Filtered(Take(), true).empty()) << Differences({}, Filtered(Take(), true));
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << SnapshotDifferences({}, Filtered(Take(), true));
 }
 
 TEST_F(HookRegistration, The32BitHelpersEntriesLieInThe32BitViewOnly) {
@@ -220,10 +218,10 @@ TEST_F(HookRegistration, The32BitHelpersEntriesLieInThe32BitViewOnly) {
   const std::wstring server = std::wstring(L"CLSID\\") + hook::kHookClsid + L"\\InprocServer32";
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, server, nullptr), L"<missing>");
   EXPECT_TRUE(Filtered(Take(), false) == Filtered(before, false))
-      << Differences(Filtered(before, false), Filtered(Take(), false));
+      << SnapshotDifferences(Filtered(before, false), Filtered(Take(), false));
 
   hook::RemoveHookClass(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY);
-  EXPECT_TRUE(Filtered(Take(), true).empty()) << Differences({}, Filtered(Take(), true));
+  EXPECT_TRUE(Filtered(Take(), true).empty()) << SnapshotDifferences({}, Filtered(Take(), true));
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ class RunningProgramView {
   // Makes the program run one whole tick of its blocking timer, watcher pass included, and
   // returns once it has: posts the timer's own message (PopTimer is timer 1 of the program's
   // message-only timer window), then a marker behind it (a new width for the hidden list's last
-  // column), and waits until the marker has taken effect. Posted messages are taken in order, so the tick has ended by then;
-  // not so while the program waits for an address, which lets posted messages through.
+  // column), and waits until the marker has taken effect. Posted messages are taken in order, so
+  // the tick has ended by then; not so while the program waits for an address, which lets posted
+  // messages through.
   bool RunOneTick() const;
 
  private:
