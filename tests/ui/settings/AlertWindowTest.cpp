@@ -82,21 +82,33 @@ class AlertWindowTest : public ::testing::Test {
   std::unique_ptr<frmDavodAveduze> window_;
 };
 
-TEST_F(AlertWindowTest, ItLoadsHiddenNearTheLowerRightCornerOfTheWorkArea) {
-  Load();
-  EXPECT_FALSE(AlertVisible());
-  RECT place{};
-  GetWindowRect(Alert(), &place);
-  RECT work{};
+// The work area of the taskbar's monitor now.
+RECT TaskbarWorkArea() {
   const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
   MONITORINFO info{sizeof info};
   GetMonitorInfoW(MonitorFromWindow(taskbar, MONITOR_DEFAULTTOPRIMARY), &info);
-  work = info.rcWork;
+  return info.rcWork;
+}
+
+TEST_F(AlertWindowTest, ItLoadsHiddenNearTheLowerRightCornerOfTheWorkArea) {
+  // Other test programs on the same desktop may change the work area (a tray appearing) while the
+  // window loads: it is read on both sides, and the window sits by the one it met.
+  const RECT workBefore = TaskbarWorkArea();
+  Load();
+  const RECT workAfter = TaskbarWorkArea();
+  EXPECT_FALSE(AlertVisible());
+  RECT place{};
+  GetWindowRect(Alert(), &place);
   const int width = place.right - place.left;
   const int height = place.bottom - place.top;
   EXPECT_GT(width, 0);
-  EXPECT_EQ(place.left, work.right - 3 * width);
-  EXPECT_EQ(place.top, work.bottom - 2 * height);
+  const auto nearCorner = [&](const RECT& work) {
+    return place.left == work.right - 3 * width && place.top == work.bottom - 2 * height;
+  };
+  EXPECT_TRUE(nearCorner(workAfter) || nearCorner(workBefore))
+      << "at " << place.left << "," << place.top << " (" << width << " x " << height << "); work area ends at "
+      << workAfter.right << "," << workAfter.bottom << " (before loading: " << workBefore.right << ","
+      << workBefore.bottom << ")";
   EXPECT_EQ(GetWindowLongPtrW(Alert(), GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST),
             WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST);
 }
