@@ -2,9 +2,15 @@
 // folder, any item address, size and page a web page offers, and any stored settings. Whatever
 // comes, reading the list never fails, the answers are stable, a list of exceptions only marks
 // nothing, an address given as its own plain rule is marked, and the filter changes nothing when
-// it is switched off.
+// it is switched off. An address may be made long from a short input (a piece repeated up to
+// 65,535 times inside it, up to 131,072 characters), as a page makes one on purpose: what lies
+// after the judged part changes no answer, and a list without exceptions that marks the judged
+// part marks the same characters as a whole address. The built-in list is read once per process
+// and judges every address too.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "FuzzInput.h"
 #include "browserhelper/AdFilterRules.h"
@@ -35,12 +41,33 @@ std::wstring ExceptionsOnly(const std::wstring& list) {
   return out;
 }
 
+// Twice the longest run of "a" that took seconds with a matcher that went back (64,000), and more
+// than 60 times the judged part.
+constexpr std::size_t kLongestMadeAddress = 131072;
+
+const AdPatternList& BuiltIn() {
+  static const AdPatternList list = [] {
+    AdPatternList built;
+    built.Add(BuiltInAdPatterns());
+    return built;
+  }();
+  return list;
+}
+
+// Judging an address longer than the judged part: nothing after that part counts, and a mark
+// found there without the address's end is a mark of those characters as a whole address too.
+void CheckJudgedPart(const AdPatternList& list, bool hasExceptions, const std::wstring& address, bool marked) {
+  if (address.size() <= kLongestJudgedAddress) return;
+  DAV_FUZZ_CHECK(list.Matches(address.substr(0, kLongestJudgedAddress + 1)) == marked);
+  if (marked && !hasExceptions) DAV_FUZZ_CHECK(list.Matches(address.substr(0, kLongestJudgedAddress)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   dav::fuzz::FuzzInput in(data, size);
   const std::wstring list = in.Field();
-  const std::wstring source = in.Field();
+  std::wstring source = in.Field();
   const std::wstring page = in.Field();
   const std::int32_t width = in.Number<std::int32_t>();
   const std::int32_t height = in.Number<std::int32_t>();
@@ -51,12 +78,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.Write(L"chkBlockBannerSizedImages", in.Field());
   store.Write(L"chkBlockOffSiteImages", in.Field());
   store.Write(L"chkShowWebBugs", in.Field());
+  // The address made long: a piece repeated inside it, then the rest of the address.
+  const std::wstring piece = in.Field();
+  const std::uint16_t times = in.Number<std::uint16_t>();
+  const std::wstring rest = in.Field();
+  if (!piece.empty() && times > 0) {
+    const std::size_t length = std::min(piece.size() * times, kLongestMadeAddress);
+    std::wstring run;
+    run.reserve(2 * length);
+    run = piece;
+    while (run.size() < length) run.append(run.data(), run.size());  // within the reserve: no move
+    run.resize(length);
+    source += run;
+  }
+  source += rest;
 
   AdPatternList patterns;
   patterns.Add(list);
   DAV_FUZZ_CHECK(patterns.RuleCount() <= AdPatternList::kMostRules);
   const bool marked = patterns.Matches(source);
   DAV_FUZZ_CHECK(patterns.Matches(source) == marked);
+  CheckJudgedPart(patterns, list.find(L"@@") != std::wstring::npos, source, marked);
+  const bool builtInMarked = BuiltIn().Matches(source);
+  CheckJudgedPart(BuiltIn(), false, source, builtInMarked);
 
   AdPatternList exceptions;
   exceptions.Add(ExceptionsOnly(list));
@@ -74,16 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DAV_FUZZ_CHECK(site.size() <= host.size());
   DAV_FUZZ_CHECK(host.compare(host.size() - site.size(), site.size(), site) == 0);
   DAV_FUZZ_CHECK(IsOffSite(source, page) == IsOffSite(page, source));
+  if (source.size() > kLongestJudgedAddress) DAV_FUZZ_CHECK(HostOf(source.substr(0, kLongestJudgedAddress)) == host);
 
   const AdFilterSettings settings = ReadAdFilterSettings(store);
   DAV_FUZZ_CHECK(settings.adTypes >= 0 && settings.adTypes <= 3);
   const PageItem item{source, width, height, page, kind};
-  const ItemAction action = Judge(item, settings, patterns);
-  if (action == ItemAction::ShowWebBug) DAV_FUZZ_CHECK(settings.showWebBugs && IsWebBug(item));
-  if (settings.adTypes == 3 && !settings.showWebBugs) DAV_FUZZ_CHECK(action == ItemAction::Keep);
-  if (action == ItemAction::Remove) {
-    DAV_FUZZ_CHECK((settings.bySourcePattern && marked) || (settings.bannerSized && IsBannerSize(width, height)) ||
-                   (settings.offSite && IsOffSite(source, page)));
+  for (const auto& [judgedBy, listMarked] : {std::pair<const AdPatternList*, bool>{&patterns, marked},
+                                             std::pair<const AdPatternList*, bool>{&BuiltIn(), builtInMarked}}) {
+    const ItemAction action = Judge(item, settings, *judgedBy);
+    if (action == ItemAction::ShowWebBug) DAV_FUZZ_CHECK(settings.showWebBugs && IsWebBug(item));
+    if (settings.adTypes == 3 && !settings.showWebBugs) DAV_FUZZ_CHECK(action == ItemAction::Keep);
+    if (action == ItemAction::Remove) {
+      DAV_FUZZ_CHECK((settings.bySourcePattern && listMarked) ||
+                     (settings.bannerSized && IsBannerSize(width, height)) ||
+                     (settings.offSite && IsOffSite(source, page)));
+    }
   }
   return 0;
 }

@@ -125,10 +125,13 @@ write("internal_browser", "lowest-height", fields("0", "") + bytes([0x80, 0x81, 
 write("internal_browser", "internal-addresses", fields("x", "") + nav("about:blank") + nav("res://ieframe.dll") + nav("http:///"))
 
 # ad_filter: the pattern list, the item's address and its page, width and height, a kind byte
-# (odd: a plug-in), then the five settings as stored.
-def ad(list_, source, page, width, height, kind, adtypes="0", pattern="1", banner="0", offsite="0", bugs="0"):
+# (odd: a plug-in), the five settings as stored, then what makes the address long: a piece, how
+# often it follows the address (16 bits), and the rest of the address after it.
+def ad(list_, source, page, width, height, kind, adtypes="0", pattern="1", banner="0", offsite="0", bugs="0",
+       piece="", times=0, rest=""):
+    long_ = fields(piece) + struct.pack("<H", times) + fields(rest) if piece or rest else b""
     return (fields(list_, source, page) + i32(width) + i32(height) + bytes([kind])
-            + fields(adtypes, pattern, banner, offsite, bugs))
+            + fields(adtypes, pattern, banner, offsite, bugs) + long_)
 
 
 write("ad_filter", "host-anchor", ad("||ads.example.com^\n", "http://img.ads.example.com/a.gif",
@@ -145,3 +148,12 @@ write("ad_filter", "offsite-flash", ad("", "http://cdn.other.co.uk/x.swf", "http
                                        "2", "0", "1", "1"))
 write("ad_filter", "broken-settings", ad("\xfeff||a^", "", "", -1, 2147483647, 0, "x", "", "2", "-1", "1.5"))
 write("ad_filter", "many-stars", ad("*a*a*a*a*a*a*a*a*a*a*a*a*b", "http://" + "a" * 3000, "", 0, 0, 0))
+# Addresses a page makes long on purpose, judged by their first part: a host of 128,000 characters
+# under the built-in list (and the list's own servers after it), a rule of 1,000 "a" between a star
+# and a "b" on 64,000 "a", and one written out whole (an ad server under 3,000 labels).
+write("ad_filter", "long-host", ad("||a.a.a^\n@@||b.a^", "data:,x://", "http://www.news.example/", 1, 1, 0,
+                                   "0", "1", "0", "1", "1", "a.a.a.a.", 16000, "doubleclick.net/x.gif"))
+write("ad_filter", "long-run-of-a", ad("a*" + "a" * 1000 + "b", "http://x/", "http://x/", 468, 60, 0,
+                                       piece="a", times=64000, rest="b"))
+write("ad_filter", "long-address-written-out", ad("||doubleclick.net^\n/x.gif|", "http://" + "a." * 3000 + "doubleclick.net/x.gif",
+                                                  "http://www.news.example/", 10, 10, 0))

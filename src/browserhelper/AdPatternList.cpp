@@ -1,8 +1,17 @@
 #include "browserhelper/AdPatternList.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "browserhelper/AddressParts.h"
+
 namespace dav::hook {
 
 namespace {
+
+constexpr std::size_t kNone = std::wstring_view::npos;
 
 wchar_t Lower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
@@ -19,87 +28,229 @@ bool IsSeparator(wchar_t c) {
   return !word;
 }
 
-bool CharMatches(wchar_t pattern, wchar_t text) {
-  if (pattern == L'^') return IsSeparator(text);
-  return pattern == text;
-}
-
-// `body` matched from `pos` of `text`, with * and ^; the end of `body` ends the match unless
-// `toEnd` asks for the end of the text as well. One remembered star: linear in practice, at
-// worst length of text times length of body.
-bool MatchAt(std::wstring_view text, std::size_t pos, std::wstring_view body, bool toEnd) {
-  std::size_t i = pos;
-  std::size_t j = 0;
-  std::size_t starJ = std::wstring_view::npos;
-  std::size_t starI = 0;
-  const std::size_t n = text.size();
-  for (;;) {
-    if (j == body.size()) {
-      if (!toEnd || i == n) return true;
-    } else if (body[j] == L'*') {
-      starJ = j++;
-      starI = i;
-      continue;
-    } else if (i < n && CharMatches(body[j], text[i])) {
-      ++i;
-      ++j;
-      continue;
-    } else if (body[j] == L'^' && i == n) {
-      ++j;
-      continue;
-    }
-    if (starJ == std::wstring_view::npos || starI >= n) return false;
-    i = ++starI;
-    j = starJ + 1;
-  }
-}
+// The address as the rules see it: lower case, its host, and whether it is whole or only its
+// first part (whose end is then no end of the address).
+struct Subject {
+  std::wstring_view text;
+  bool whole = true;
+  std::size_t hostStart = kNone;
+  std::size_t hostEnd = kNone;
+};
 
 // Where the host of an address starts and ends (both npos without one).
-std::pair<std::size_t, std::size_t> HostSpan(std::wstring_view address) {
+void FindHost(Subject& subject) {
+  const std::wstring_view address = subject.text;
   const auto scheme = address.find(L"://");
-  if (scheme == std::wstring_view::npos) return {std::wstring_view::npos, std::wstring_view::npos};
+  if (scheme == kNone) return;
   std::size_t start = scheme + 3;
   std::size_t end = address.find_first_of(L"/?#:\\", start);
-  if (end == std::wstring_view::npos) end = address.size();
+  if (end == kNone) end = address.size();
   const auto at = address.substr(start, end - start).rfind(L'@');
-  if (at != std::wstring_view::npos) start += at + 1;
-  return {start, end};
+  if (at != kNone) start += at + 1;
+  subject.hostStart = start;
+  subject.hostEnd = end;
 }
 
-bool RuleMatches(std::wstring_view text, const auto& rule, std::size_t hostStart, std::size_t hostEnd) {
-  if (rule.hostAnchor) {
-    if (hostStart == std::wstring_view::npos) return false;
-    for (std::size_t at = hostStart; at < hostEnd; ++at) {
-      if (at != hostStart && text[at - 1] != L'.') continue;
-      if (MatchAt(text, at, rule.body, rule.endAnchor)) return true;
+// Where the first part of a rule may begin: anywhere, at one place, or where a label of the
+// host begins.
+struct Starts {
+  enum Kind { Anywhere, Exactly, HostLabel } kind = Anywhere;
+  std::size_t at = 0;  // for Exactly
+
+  bool Allows(const Subject& s, std::size_t i) const {
+    switch (kind) {
+      case Anywhere:
+        return true;
+      case Exactly:
+        return i == at;
+      case HostLabel:
+        return s.hostStart != kNone && i >= s.hostStart && i < s.hostEnd &&
+               (i == s.hostStart || s.text[i - 1] == L'.');
     }
     return false;
   }
-  if (rule.startAnchor) return MatchAt(text, 0, rule.body, rule.endAnchor);
-  if (rule.plain && !rule.endAnchor) return text.find(rule.body) != std::wstring_view::npos;
-  if (rule.plain) return text.size() >= rule.body.size() && text.substr(text.size() - rule.body.size()) == rule.body;
-  for (std::size_t at = 0; at <= text.size(); ++at) {
-    if (MatchAt(text, at, rule.body, rule.endAnchor)) return true;
+  // True when no place at or after i may begin a match.
+  bool NoneFrom(const Subject& s, std::size_t i) const {
+    switch (kind) {
+      case Anywhere:
+        return false;
+      case Exactly:
+        return i > at;
+      case HostLabel:
+        return s.hostStart == kNone || i >= s.hostEnd;
+    }
+    return true;
   }
-  return false;
+  std::size_t First(const Subject& s) const {
+    switch (kind) {
+      case Anywhere:
+        return 0;
+      case Exactly:
+        return at;
+      case HostLabel:
+        return s.hostStart == kNone ? s.text.size() : s.hostStart;
+    }
+    return 0;
+  }
+};
+
+// For the bit-parallel search: per character of the address, the set of positions of a part
+// (one bit each, in 64-bit words) that the character matches.
+class PartMasks {
+ public:
+  explicit PartMasks(std::wstring_view part) : words_((part.size() + 63) / 64) {
+    rows_.assign(2 * words_, 0);  // row 0: characters the part does not name; row 1: "^"
+    ascii_.fill(0);
+    std::vector<std::pair<wchar_t, std::size_t>> wide;  // (character, position) beyond ASCII
+    for (std::size_t j = 0; j < part.size(); ++j) {
+      const wchar_t c = part[j];
+      if (c == L'^') {
+        Set(kCaretRow, j);
+      } else if (IsAscii(c)) {
+        auto& row = ascii_[static_cast<std::size_t>(c)];
+        if (row == 0) row = NewRow();
+        Set(row, j);
+      } else {
+        wide.emplace_back(c, j);
+      }
+    }
+    std::sort(wide.begin(), wide.end());
+    for (const auto& [c, j] : wide) {
+      if (others_.empty() || others_.back().first != c) others_.emplace_back(c, NewRow());
+      Set(others_.back().second, j);
+    }
+  }
+  std::size_t Words() const { return words_; }
+  // The positions that name the character itself (not those of "^").
+  const std::uint64_t* Literal(wchar_t c) const { return rows_.data() + words_ * RowOf(c); }
+  const std::uint64_t* Caret() const { return rows_.data() + words_ * kCaretRow; }
+
+ private:
+  static constexpr std::uint16_t kCaretRow = 1;
+  static bool IsAscii(wchar_t c) { return static_cast<std::uint32_t>(c) < 128; }
+  std::uint16_t NewRow() {
+    const auto row = static_cast<std::uint16_t>(rows_.size() / words_);
+    rows_.resize(rows_.size() + words_, 0);
+    return row;
+  }
+  void Set(std::uint16_t row, std::size_t j) { rows_[words_ * row + j / 64] |= std::uint64_t{1} << (j % 64); }
+  std::uint16_t RowOf(wchar_t c) const {
+    if (IsAscii(c)) return ascii_[static_cast<std::size_t>(c)];
+    const auto it = std::lower_bound(others_.begin(), others_.end(), c,
+                                     [](const auto& other, wchar_t key) { return other.first < key; });
+    return (it != others_.end() && it->first == c) ? it->second : 0;
+  }
+
+  std::size_t words_;
+  std::vector<std::uint64_t> rows_;
+  std::array<std::uint16_t, 128> ascii_;
+  std::vector<std::pair<wchar_t, std::uint16_t>> others_;  // sorted by character
+};
+
+// The leftmost match of `part` (no stars; "^" a separator, or the end of a whole address) that
+// begins at or after `from` where `starts` allows and, with `toEnd`, ends at the end of the
+// address. Returns where that match ends (its earliest end), or kNone. Shift-and: one step per
+// character of the address, each over the part's length in 64-bit words.
+std::size_t FindPart(const Subject& s, std::size_t from, std::wstring_view part, const Starts& starts, bool toEnd) {
+  const std::wstring_view text = s.text;
+  const std::size_t n = text.size();
+  if (toEnd && !s.whole) return kNone;
+  from = std::max(from, starts.First(s));
+  if (from > n) return kNone;
+  const std::size_t m = part.size();
+  if (m == 0) {
+    if (toEnd) return starts.Allows(s, n) ? n : kNone;
+    for (std::size_t i = from; i <= n && !starts.NoneFrom(s, i); ++i) {
+      if (starts.Allows(s, i)) return i;
+    }
+    return kNone;
+  }
+  // A match that ends at the end begins no earlier than m characters before it.
+  std::size_t i = toEnd && n > m ? std::max(from, n - m) : from;
+
+  const PartMasks masks(part);
+  const std::size_t words = masks.Words();
+  const std::uint64_t* caret = masks.Caret();
+  const std::size_t lastWord = (m - 1) / 64;
+  const std::uint64_t lastBit = std::uint64_t{1} << ((m - 1) % 64);
+  // Bit j of state: the part's first j + 1 positions match the text just before i.
+  std::vector<std::uint64_t> state(words, 0);
+  bool any = false;
+  const wchar_t head = part.front();
+  for (; i < n; ++i) {
+    if (!any && head != L'^') {
+      // Nothing begun: on to the next character that can begin the part.
+      i = std::min(text.find(head, i), n);
+      if (i == n) break;
+    }
+    const bool begin = starts.Allows(s, i);
+    if (!any && !begin && starts.NoneFrom(s, i + 1)) return kNone;
+    const wchar_t c = text[i];
+    const std::uint64_t* literal = masks.Literal(c);
+    const bool separator = IsSeparator(c);
+    std::uint64_t carry = begin ? 1 : 0;
+    any = false;
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::uint64_t next = (state[w] << 1) | carry;
+      carry = state[w] >> 63;
+      state[w] = next & (literal[w] | (separator ? caret[w] : 0));
+      any = any || state[w] != 0;
+    }
+    if ((state[lastWord] & lastBit) && (!toEnd || i + 1 == n)) return i + 1;
+  }
+  if (!s.whole) return kNone;
+  // At the end of a whole address: a begun match whose remaining positions are all "^" (each
+  // matching the end), the empty beginning included.
+  std::size_t carets = 0;
+  while (carets < m && part[m - 1 - carets] == L'^') ++carets;
+  for (std::size_t matched = std::max<std::size_t>(m - carets, 1); matched < m; ++matched) {
+    const std::size_t bit = matched - 1;
+    if (state[bit / 64] & (std::uint64_t{1} << (bit % 64))) return n;
+  }
+  if (carets == m && starts.Allows(s, n)) return n;
+  return kNone;
+}
+
+// The rule matched with its first part beginning where `starts` allows: its parts between stars
+// in order, each at its leftmost place after the one before, never going back.
+bool RuleMatches(const Subject& s, std::wstring_view body, bool endAnchor, const Starts& starts) {
+  std::size_t from = 0;
+  Starts partStarts = starts;
+  for (;;) {
+    const std::size_t star = body.find(L'*');
+    const bool last = star == kNone;
+    const std::size_t end = FindPart(s, from, body.substr(0, star), partStarts, last && endAnchor);
+    if (end == kNone) return false;
+    if (last) return true;
+    from = end;
+    body.remove_prefix(star + 1);
+    partStarts = Starts{};
+  }
 }
 
 }  // namespace
 
-bool AdPatternList::Rules::Matches(std::wstring_view text) const {
-  const auto [hostStart, hostEnd] = HostSpan(text);
-  if (hostStart != std::wstring_view::npos && !byHost.empty()) {
-    // Each suffix of the host that starts a label: "a.b.example.com", "b.example.com", ...
-    for (std::size_t at = hostStart; at < hostEnd; ++at) {
-      if (at != hostStart && text[at - 1] != L'.') continue;
-      const auto [first, last] = byHost.equal_range(std::wstring(text.substr(at, hostEnd - at)));
-      for (auto it = first; it != last; ++it) {
-        if (MatchAt(text, at, it->second.body, it->second.endAnchor)) return true;
+bool AdPatternList::Rules::Matches(std::wstring_view lowerAddress, bool whole) const {
+  Subject s{lowerAddress, whole};
+  FindHost(s);
+  if (s.hostStart != kNone && !byHost.empty()) {
+    // Each suffix of the host that starts a label ("a.b.example.com", "b.example.com", ...) and
+    // is as long as some rule's host, looked up in place.
+    const std::size_t first = s.hostEnd - std::min(s.hostEnd - s.hostStart, longestHost);
+    for (std::size_t at = first; at < s.hostEnd; ++at) {
+      if (at != s.hostStart && s.text[at - 1] != L'.') continue;
+      if (!hostLengths[s.hostEnd - at]) continue;
+      const auto [begin, end] = byHost.equal_range(s.text.substr(at, s.hostEnd - at));
+      for (auto it = begin; it != end; ++it) {
+        if (RuleMatches(s, it->second.body, it->second.endAnchor, Starts{Starts::Exactly, at})) return true;
       }
     }
   }
   for (const Rule& rule : general) {
-    if (RuleMatches(text, rule, hostStart, hostEnd)) return true;
+    const Starts starts = rule.hostAnchor    ? Starts{Starts::HostLabel}
+                          : rule.startAnchor ? Starts{Starts::Exactly, 0}
+                                             : Starts{};
+    if (RuleMatches(s, rule.body, rule.endAnchor, starts)) return true;
   }
   return false;
 }
@@ -152,7 +303,6 @@ void AdPatternList::AddLine(std::wstring_view line) {
   }
   if (line.empty() || line.find(L'|') != std::wstring_view::npos) return skip();
   rule.body = LowerText(line);
-  rule.plain = rule.body.find_first_of(L"*^") == std::wstring::npos;
 
   Rules& into = exception ? allow_ : block_;
   ++ruleCount_;
@@ -164,6 +314,9 @@ void AdPatternList::AddLine(std::wstring_view line) {
                            (rule.body[hostEnd] == L'^' || rule.body[hostEnd] == L'/' || rule.body[hostEnd] == L':');
     if (wholeHost) {
       std::wstring host = rule.body.substr(0, hostEnd);
+      if (into.hostLengths.size() <= host.size()) into.hostLengths.resize(host.size() + 1, false);
+      into.hostLengths[host.size()] = true;
+      into.longestHost = std::max(into.longestHost, host.size());
       into.byHost.emplace(std::move(host), std::move(rule));
       return;
     }
@@ -173,8 +326,9 @@ void AdPatternList::AddLine(std::wstring_view line) {
 
 bool AdPatternList::Matches(std::wstring_view address) const {
   if (address.empty()) return false;
-  const std::wstring lower = LowerText(address);
-  return block_.Matches(lower) && !allow_.Matches(lower);
+  const bool whole = address.size() <= kLongestJudgedAddress;
+  const std::wstring lower = LowerText(address.substr(0, kLongestJudgedAddress));
+  return block_.Matches(lower, whole) && !allow_.Matches(lower, whole);
 }
 
 std::wstring_view BuiltInAdPatterns() {

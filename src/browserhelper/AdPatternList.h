@@ -10,7 +10,14 @@
 // Skipped, never an error: element-hiding rules (##, #@#, #?#, #$#), regular expressions
 // (/.../), rules with options ($third-party, $domain=...), over-long lines.
 // Letter case is ignored, as those lists do.
+//
+// A page chooses its items' addresses, so the time to judge one is bounded whatever it holds:
+// a rule's parts between stars are found in order, each at its leftmost place, never going back,
+// each with a bit-parallel search (time linear in the address for any rule); the host is looked
+// up in place, only with the suffixes whose length some rule's host has; and only the first
+// kLongestJudgedAddress characters of an address are judged (AddressParts.h).
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +30,9 @@ class AdPatternList {
   // Adds the rules of a list text (lines ending in LF, CR LF or CR).
   void Add(std::wstring_view listText);
 
-  // True when a rule matches the address and no exception does.
+  // True when a rule matches the address and no exception does. An address longer than
+  // kLongestJudgedAddress is judged by its first part, whose end is not the address's end: there
+  // "^" and an end anchor "|" do not match.
   bool Matches(std::wstring_view address) const;
 
   std::size_t RuleCount() const { return ruleCount_; }
@@ -34,17 +43,23 @@ class AdPatternList {
 
  private:
   struct Rule {
-    std::wstring body;     // lower case; * and ^ as wildcards
+    std::wstring body;  // lower case; * and ^ as wildcards
     bool hostAnchor = false;
     bool startAnchor = false;
     bool endAnchor = false;
-    bool plain = false;    // no wildcard: a plain search
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
   };
   struct Rules {
     std::vector<Rule> general;
-    // "||host^..." rules by their host, looked up with each suffix of an address's host.
-    std::unordered_multimap<std::wstring, Rule> byHost;
-    bool Matches(std::wstring_view lowerAddress) const;
+    // "||host^..." rules by their host, looked up with those suffixes of an address's host that
+    // start a label and have the length of some rule's host.
+    std::unordered_multimap<std::wstring, Rule, TextHash, std::equal_to<>> byHost;
+    std::vector<bool> hostLengths;  // [n]: some rule's host has n characters
+    std::size_t longestHost = 0;
+    bool Matches(std::wstring_view lowerAddress, bool whole) const;
   };
   void AddLine(std::wstring_view line);
 

@@ -21,6 +21,7 @@ bool IsNumeric(std::wstring_view host) {
 }  // namespace
 
 std::wstring HostOf(std::wstring_view address) {
+  address = address.substr(0, kLongestJudgedAddress);
   const auto scheme = address.find(L"://");
   if (scheme == std::wstring_view::npos || scheme == 0) return {};
   for (std::size_t i = 0; i < scheme; ++i) {
