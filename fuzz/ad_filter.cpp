@@ -3,7 +3,7 @@
 // comes, reading the list never fails, the answers are stable, a list of exceptions only marks
 // nothing, an address given as its own plain rule is marked, and the filter changes nothing when
 // it is switched off. An address may be made long from a short input (a piece repeated up to
-// 65,535 times inside it, up to 131,072 characters), as a page makes one on purpose: what lies
+// 65,535 times inside it, up to 30,000 characters), as a page makes one on purpose: what lies
 // after the judged part changes no answer, and a list without exceptions that marks the judged
 // part marks the same characters as a whole address. The built-in list is read once per process
 // and judges every address too.
@@ -41,9 +41,9 @@ std::wstring ExceptionsOnly(const std::wstring& list) {
   return out;
 }
 
-// Twice the longest run of "a" that took seconds with a matcher that went back (64,000), and more
-// than 60 times the judged part.
-constexpr std::size_t kLongestMadeAddress = 131072;
+// 14 times the judged part, and short enough for the sanitizers' allocator to serve it from its
+// pools: a longer one costs every input a mapping of its own, a tenth of the inputs per second.
+constexpr std::size_t kLongestMadeAddress = 30000;
 
 const AdPatternList& BuiltIn() {
   static const AdPatternList list = [] {
@@ -84,12 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::wstring rest = in.Field();
   if (!piece.empty() && times > 0) {
     const std::size_t length = std::min(piece.size() * times, kLongestMadeAddress);
-    std::wstring run;
-    run.reserve(2 * length);
-    run = piece;
-    while (run.size() < length) run.append(run.data(), run.size());  // within the reserve: no move
-    run.resize(length);
-    source += run;
+    const std::size_t base = source.size();
+    source.reserve(base + length + rest.size());
+    source += piece;
+    while (source.size() - base < length) {  // doubled within the reserve: no move
+      source.append(source.data() + base, std::min(source.size() - base, length - (source.size() - base)));
+    }
+    source.resize(base + length);
   }
   source += rest;
 
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const AdFilterSettings settings = ReadAdFilterSettings(store);
   DAV_FUZZ_CHECK(settings.adTypes >= 0 && settings.adTypes <= 3);
-  const PageItem item{source, width, height, page, kind};
+  const PageItem item{std::move(source), width, height, page, kind};
   for (const auto& [judgedBy, listMarked] : {std::pair<const AdPatternList*, bool>{&patterns, marked},
                                              std::pair<const AdPatternList*, bool>{&BuiltIn(), builtInMarked}}) {
     const ItemAction action = Judge(item, settings, *judgedBy);
@@ -131,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (action == ItemAction::Remove) {
       DAV_FUZZ_CHECK((settings.bySourcePattern && listMarked) ||
                      (settings.bannerSized && IsBannerSize(width, height)) ||
-                     (settings.offSite && IsOffSite(source, page)));
+                     (settings.offSite && IsOffSite(item.source, page)));
     }
   }
   return 0;

@@ -148,12 +148,12 @@ write("ad_filter", "offsite-flash", ad("", "http://cdn.other.co.uk/x.swf", "http
                                        "2", "0", "1", "1"))
 write("ad_filter", "broken-settings", ad("\xfeff||a^", "", "", -1, 2147483647, 0, "x", "", "2", "-1", "1.5"))
 write("ad_filter", "many-stars", ad("*a*a*a*a*a*a*a*a*a*a*a*a*b", "http://" + "a" * 3000, "", 0, 0, 0))
-# Addresses a page makes long on purpose, judged by their first part: a host of 128,000 characters
-# under the built-in list (and the list's own servers after it), a rule of 1,000 "a" between a star
-# and a "b" on 64,000 "a", and one written out whole (an ad server under 3,000 labels).
+# Addresses a page makes long on purpose, judged by their first part: a host of 29,600 characters
+# under the built-in list (and one of its servers after it), a rule of 1,000 "a" between a star
+# and a "b" on 29,000 "a", and one written out whole (an ad server under 3,000 labels).
 write("ad_filter", "long-host", ad("||a.a.a^\n@@||b.a^", "data:,x://", "http://www.news.example/", 1, 1, 0,
-                                   "0", "1", "0", "1", "1", "a.a.a.a.", 16000, "doubleclick.net/x.gif"))
+                                   "0", "1", "0", "1", "1", "a.a.a.a.", 3700, "doubleclick.net/x.gif"))
 write("ad_filter", "long-run-of-a", ad("a*" + "a" * 1000 + "b", "http://x/", "http://x/", 468, 60, 0,
-                                       piece="a", times=64000, rest="b"))
+                                       piece="a", times=29000, rest="b"))
 write("ad_filter", "long-address-written-out", ad("||doubleclick.net^\n/x.gif|", "http://" + "a." * 3000 + "doubleclick.net/x.gif",
                                                   "http://www.news.example/", 10, 10, 0))

@@ -95,45 +95,51 @@ struct Starts {
 };
 
 // For the bit-parallel search: per character of the address, the set of positions of a part
-// (one bit each, in 64-bit words) that the character matches.
+// (one bit each, in 64-bit words) that the character matches. Made for each search; on the stack
+// unless the part is long and names many characters.
 class PartMasks {
  public:
   explicit PartMasks(std::wstring_view part) : words_((part.size() + 63) / 64) {
-    rows_.assign(2 * words_, 0);  // row 0: characters the part does not name; row 1: "^"
     ascii_.fill(0);
-    std::vector<std::pair<wchar_t, std::size_t>> wide;  // (character, position) beyond ASCII
-    for (std::size_t j = 0; j < part.size(); ++j) {
-      const wchar_t c = part[j];
-      if (c == L'^') {
-        Set(kCaretRow, j);
-      } else if (IsAscii(c)) {
+    std::uint16_t rows = 2;  // row 0: characters the part does not name; row 1: "^"
+    std::vector<wchar_t> wide;
+    for (const wchar_t c : part) {
+      if (c == L'^') continue;
+      if (IsAscii(c)) {
         auto& row = ascii_[static_cast<std::size_t>(c)];
-        if (row == 0) row = NewRow();
-        Set(row, j);
+        if (row == 0) row = rows++;
       } else {
-        wide.emplace_back(c, j);
+        wide.push_back(c);
       }
     }
     std::sort(wide.begin(), wide.end());
-    for (const auto& [c, j] : wide) {
-      if (others_.empty() || others_.back().first != c) others_.emplace_back(c, NewRow());
-      Set(others_.back().second, j);
+    for (const wchar_t c : wide) {
+      if (others_.empty() || others_.back().first != c) others_.emplace_back(c, rows++);
+    }
+    const std::size_t size = std::size_t{rows} * words_;
+    if (size <= inline_.size()) {
+      std::fill_n(inline_.begin(), size, 0);
+      rows_ = inline_.data();
+    } else {
+      heap_.assign(size, 0);
+      rows_ = heap_.data();
+    }
+    for (std::size_t j = 0; j < part.size(); ++j) {
+      const std::uint16_t row = part[j] == L'^' ? kCaretRow : RowOf(part[j]);
+      rows_[words_ * row + j / 64] |= std::uint64_t{1} << (j % 64);
     }
   }
+  PartMasks(const PartMasks&) = delete;
+  PartMasks& operator=(const PartMasks&) = delete;
+
   std::size_t Words() const { return words_; }
   // The positions that name the character itself (not those of "^").
-  const std::uint64_t* Literal(wchar_t c) const { return rows_.data() + words_ * RowOf(c); }
-  const std::uint64_t* Caret() const { return rows_.data() + words_ * kCaretRow; }
+  const std::uint64_t* Literal(wchar_t c) const { return rows_ + words_ * RowOf(c); }
+  const std::uint64_t* Caret() const { return rows_ + words_ * kCaretRow; }
 
  private:
   static constexpr std::uint16_t kCaretRow = 1;
   static bool IsAscii(wchar_t c) { return static_cast<std::uint32_t>(c) < 128; }
-  std::uint16_t NewRow() {
-    const auto row = static_cast<std::uint16_t>(rows_.size() / words_);
-    rows_.resize(rows_.size() + words_, 0);
-    return row;
-  }
-  void Set(std::uint16_t row, std::size_t j) { rows_[words_ * row + j / 64] |= std::uint64_t{1} << (j % 64); }
   std::uint16_t RowOf(wchar_t c) const {
     if (IsAscii(c)) return ascii_[static_cast<std::size_t>(c)];
     const auto it = std::lower_bound(others_.begin(), others_.end(), c,
@@ -142,10 +148,16 @@ class PartMasks {
   }
 
   std::size_t words_;
-  std::vector<std::uint64_t> rows_;
+  std::uint64_t* rows_ = nullptr;
+  std::array<std::uint64_t, 128> inline_;
+  std::vector<std::uint64_t> heap_;
   std::array<std::uint16_t, 128> ascii_;
   std::vector<std::pair<wchar_t, std::uint16_t>> others_;  // sorted by character
 };
+
+// The longest part fits the search's state on the stack.
+constexpr std::size_t kMostWords = 16;
+static_assert(AdPatternList::kLongestRule <= kMostWords * 64);
 
 // The leftmost match of `part` (no stars; "^" a separator, or the end of a whole address) that
 // begins at or after `from` where `starts` allows and, with `toEnd`, ends at the end of the
@@ -174,27 +186,35 @@ std::size_t FindPart(const Subject& s, std::size_t from, std::wstring_view part,
   const std::size_t lastWord = (m - 1) / 64;
   const std::uint64_t lastBit = std::uint64_t{1} << ((m - 1) % 64);
   // Bit j of state: the part's first j + 1 positions match the text just before i.
-  std::vector<std::uint64_t> state(words, 0);
-  bool any = false;
+  std::array<std::uint64_t, kMostWords> stateWords{};
+  std::uint64_t* const state = stateWords.data();
+  const wchar_t* const chars = text.data();
+  std::uint64_t any = 0;
   const wchar_t head = part.front();
   for (; i < n; ++i) {
-    if (!any && head != L'^') {
+    if (any == 0 && head != L'^') {
       // Nothing begun: on to the next character that can begin the part.
       i = std::min(text.find(head, i), n);
       if (i == n) break;
     }
     const bool begin = starts.Allows(s, i);
-    if (!any && !begin && starts.NoneFrom(s, i + 1)) return kNone;
-    const wchar_t c = text[i];
-    const std::uint64_t* literal = masks.Literal(c);
-    const bool separator = IsSeparator(c);
+    if (any == 0 && !begin && starts.NoneFrom(s, i + 1)) return kNone;
+    const wchar_t c = chars[i];
+    const std::uint64_t* const literal = masks.Literal(c);
     std::uint64_t carry = begin ? 1 : 0;
-    any = false;
-    for (std::size_t w = 0; w < words; ++w) {
-      const std::uint64_t next = (state[w] << 1) | carry;
-      carry = state[w] >> 63;
-      state[w] = next & (literal[w] | (separator ? caret[w] : 0));
-      any = any || state[w] != 0;
+    any = 0;
+    if (IsSeparator(c)) {
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t next = (state[w] << 1) | carry;
+        carry = state[w] >> 63;
+        any |= state[w] = next & (literal[w] | caret[w]);
+      }
+    } else {
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t next = (state[w] << 1) | carry;
+        carry = state[w] >> 63;
+        any |= state[w] = next & literal[w];
+      }
     }
     if ((state[lastWord] & lastBit) && (!toEnd || i + 1 == n)) return i + 1;
   }
