@@ -155,5 +155,6 @@ write("ad_filter", "long-host", ad("||a.a.a^\n@@||b.a^", "data:,x://", "http://w
                                    "0", "1", "0", "1", "1", "a.a.a.a.", 3700, "doubleclick.net/x.gif"))
 write("ad_filter", "long-run-of-a", ad("a*" + "a" * 1000 + "b", "http://x/", "http://x/", 468, 60, 0,
                                        piece="a", times=29000, rest="b"))
-write("ad_filter", "long-address-written-out", ad("||doubleclick.net^\n/x.gif|", "http://" + "a." * 3000 + "doubleclick.net/x.gif",
+write("ad_filter", "long-address-written-out", ad("||doubleclick.net^\n/x.gif|",
+                                                  "http://" + "a." * 3000 + "doubleclick.net/x.gif",
                                                   "http://www.news.example/", 10, 10, 0))

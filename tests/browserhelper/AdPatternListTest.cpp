@@ -230,7 +230,8 @@ TEST(AdPatternList, AnswersAsThePlainDefinitionOfTheRules) {
   };
   const auto draw = [&](std::wstring_view alphabet, std::uint32_t longest) {
     std::wstring text;
-    for (std::uint32_t i = next(longest + 1); i > 0; --i) text += alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+    const auto letters = static_cast<std::uint32_t>(alphabet.size());
+    for (std::uint32_t i = next(longest + 1); i > 0; --i) text += alphabet[next(letters)];
     return text;
   };
   std::size_t marked = 0;
