@@ -25,6 +25,7 @@ DialogBase::~DialogBase() {
     SetWindowLongPtrW(window_, DWLP_USER, 0);
     ModelessDialogs::Remove(window_);
     if (dpiLayout_) dpiLayout_->RestoreDesignFonts();
+    ForgetLayoutDpi(window_);
     if (!modal_) DestroyWindow(window_);
   }
 }
@@ -73,6 +74,7 @@ INT_PTR CALLBACK DialogBase::DialogProc(HWND window, UINT message, WPARAM wParam
     SetWindowLongPtrW(window, DWLP_USER, 0);
     self->window_ = nullptr;
     self->dpiLayout_.reset();
+    ForgetLayoutDpi(window);
     TrapAtBoundary(self->errors_, self->name_, [&] { self->OnDestroyed(); });
     return FALSE;
   }
@@ -82,7 +84,11 @@ INT_PTR CALLBACK DialogBase::DialogProc(HWND window, UINT message, WPARAM wParam
 INT_PTR DialogBase::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      if (!(GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD)) PrepareForDpiChanges(window_);
+      if (!(GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD)) {
+        // From here on the window's DPI is the one it is made at, until a DPI change moves it.
+        KeepLayoutDpi(window_);
+        PrepareForDpiChanges(window_);
+      }
       return TrapAtBoundary<INT_PTR>(errors_, name_, TRUE, [&] { return OnInitDialog() ? TRUE : FALSE; });
     case WM_DPICHANGED:
       if (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD) return FALSE;

@@ -72,8 +72,9 @@ class DialogBase {
   // The dialog window has gone (WM_NCDESTROY); Handle() is null from here on.
   virtual void OnDestroyed() {}
   // A top-level dialog was moved to another DPI: the window, its controls and the dialog font
-  // have followed already (ui/base/Dpi.h); the dialog rebuilds what it sized itself (pictures,
-  // image lists, fonts of its own) for DpiOf(Handle()).
+  // have followed already, scaled from the DPI the dialog was made at (ui/base/Dpi.h); the dialog
+  // rebuilds what it sized itself (pictures, image lists, fonts of its own) for DpiOf(Handle()),
+  // which answers the new DPI from here on.
   virtual void OnDpiChanged(UINT oldDpi, UINT newDpi) {}
 
   bool IsModal() const { return modal_; }
@@ -84,7 +85,8 @@ class DialogBase {
 
   ErrorReporter* errors_;
   std::wstring name_;
-  std::unique_ptr<DpiLayout> dpiLayout_;  // from the first DPI change on
+  std::unique_ptr<DpiLayout> dpiLayout_;  // from the first DPI change on (the DPI it was made at is
+                                          // kept on the window from WM_INITDIALOG on)
   HWND window_ = nullptr;
   bool modal_ = false;
 };

@@ -8,27 +8,31 @@ namespace dav::ui {
 
 namespace {
 
-// The DPI a top-level window was last moved to, kept on the window for its controls and pictures.
+// The DPI a top-level window is laid out for (made at, or last moved to), kept on the window for
+// its controls and pictures.
 constexpr wchar_t kDpiProperty[] = L"DavOdAveduze.Dpi";
 // The dialog font made for that DPI, kept on each dialog inside it.
 constexpr wchar_t kFontProperty[] = L"DavOdAveduze.DialogFont";
 
-using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+// SetDialogDpiChangeBehavior came with Windows 10 1703, where the dialog manager began to scale
+// dialogs by itself (per-monitor awareness v2); on 1607 there is nothing of the kind to turn off,
+// so it is looked up once rather than imported.
 using SetDialogDpiChangeBehaviorFunction = BOOL(WINAPI*)(HWND, int, int);
 constexpr int kDialogManagerScalingOff = 0x1 | 0x2 | 0x4 | 0x8;  // DDC_DISABLE_ALL and the rest
 
-// user32's functions that only newer systems have (Windows 10 1607 and 1703), looked up once.
-template <typename Function>
-Function User32Function(const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+WindowDpiQuery& CurrentWindowDpiQuery() {
+  static WindowDpiQuery query;
+  return query;
+}
+
+UINT AskWindowDpi(HWND window) {
+  const WindowDpiQuery& query = CurrentWindowDpiQuery();
+  return query ? query(window) : GetDpiForWindow(window);
 }
 
 UINT SystemDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+  const UINT dpi = GetDpiForSystem();
+  return dpi > 0 ? dpi : kDesignDpi;
 }
 
 bool IsDialog(HWND window) {
@@ -72,32 +76,34 @@ BOOL CALLBACK RescaleListViewsBelow(HWND child, LPARAM dpis) {
 
 }  // namespace
 
+WindowDpiQuery ReplaceWindowDpiQuery(WindowDpiQuery query) {
+  WindowDpiQuery previous = std::move(CurrentWindowDpiQuery());
+  CurrentWindowDpiQuery() = std::move(query);
+  return previous;
+}
+
+void KeepLayoutDpi(HWND window) {
+  const UINT dpi = AskWindowDpi(window);
+  SetPropW(window, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi > 0 ? dpi : SystemDpi())));
+}
+
+void ForgetLayoutDpi(HWND window) { RemovePropW(window, kDpiProperty); }
+
 UINT DpiOf(HWND window) {
   if (!window) return SystemDpi();
   const HWND root = GetAncestor(window, GA_ROOT);
-  if (const auto moved = reinterpret_cast<UINT_PTR>(GetPropW(root ? root : window, kDpiProperty))) {
-    return static_cast<UINT>(moved);
+  if (const auto kept = reinterpret_cast<UINT_PTR>(GetPropW(root ? root : window, kDpiProperty))) {
+    return static_cast<UINT>(kept);
   }
-  static const auto dpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-  if (dpiForWindow) {
-    const UINT dpi = dpiForWindow(window);
-    if (dpi > 0) return dpi;
-  }
-  return SystemDpi();
+  const UINT dpi = AskWindowDpi(window);
+  return dpi > 0 ? dpi : SystemDpi();
 }
 
 int Scale(int designPixels, UINT dpi) { return MulDiv(designPixels, static_cast<int>(dpi), kDesignDpi); }
 
 int ScaleFor(HWND window, int designPixels) { return Scale(designPixels, DpiOf(window)); }
 
-int MetricForDpi(int index, UINT dpi) {
-  static const auto metricForDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
-  if (metricForDpi) {
-    const int value = metricForDpi(index, dpi);
-    if (value > 0) return value;
-  }
-  return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
-}
+int MetricForDpi(int index, UINT dpi) { return GetSystemMetricsForDpi(index, dpi); }
 
 int SmallIconSizeFor(HWND window) { return MetricForDpi(SM_CXSMICON, DpiOf(window)); }
 
@@ -116,7 +122,8 @@ void RescaleListViewColumns(HWND listView, UINT oldDpi, UINT newDpi) {
 HFONT MovedDialogFont(HWND dialog) { return static_cast<HFONT>(GetPropW(dialog, kFontProperty)); }
 
 void PrepareForDpiChanges(HWND dialog) {
-  static const auto setBehavior = User32Function<SetDialogDpiChangeBehaviorFunction>("SetDialogDpiChangeBehavior");
+  static const auto setBehavior = reinterpret_cast<SetDialogDpiChangeBehaviorFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
   if (setBehavior) setBehavior(dialog, kDialogManagerScalingOff, kDialogManagerScalingOff);
 }
 
@@ -128,7 +135,6 @@ DpiLayout::DpiLayout(HWND window) : window_(window), designDpi_(DpiOf(window)), 
 }
 
 DpiLayout::~DpiLayout() {
-  if (IsWindow(window_)) RemovePropW(window_, kDpiProperty);
   for (const auto& [dialog, design] : dialogFonts_) {
     if (IsWindow(dialog)) RemovePropW(dialog, kFontProperty);
   }

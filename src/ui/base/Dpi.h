@@ -10,8 +10,13 @@
 // controls of every dialog inside it at their designed places scaled to the new DPI, gives them the
 // dialog font made for that DPI and rescales the list views' columns. What a dialog draws or sizes
 // itself (pictures, image lists, fonts of its own) it rebuilds afterwards for the new DPI.
+//
+// The DPI a window is laid out for is the program's own record, kept on the window from the moment
+// it is made (KeepLayoutDpi) and moved by each DPI change: the system's answer cannot tell it, since
+// GetDpiForWindow already answers the new DPI while WM_DPICHANGED is being handled.
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -19,15 +24,27 @@ namespace dav::ui {
 
 inline constexpr UINT kDesignDpi = 96;
 
-// The DPI `window` shows at: the one its top-level window was last moved to (WM_DPICHANGED),
-// otherwise the system's value for the window, otherwise the system's DPI (null: the system's DPI).
+// The system's answer for the DPI a window shows at now: GetDpiForWindow. Tests put their own in
+// its place (as Windows does, it may answer a new DPI before the window has followed); an empty
+// query puts the system's back. Returns the query it replaced (empty: the system's).
+using WindowDpiQuery = std::function<UINT(HWND)>;
+WindowDpiQuery ReplaceWindowDpiQuery(WindowDpiQuery query);
+
+// A top-level window has just been made: the DPI it is laid out for (the system's answer now) is
+// kept on it, for it and everything inside it, until a DPI change moves it.
+void KeepLayoutDpi(HWND window);
+// The window is going: the DPI kept on it goes too.
+void ForgetLayoutDpi(HWND window);
+
+// The DPI `window` is laid out for: the one kept on its top-level window (from its creation, and
+// from each DPI change on the one it was moved to), otherwise the system's answer for the window,
+// otherwise the system's DPI (null: the system's DPI).
 UINT DpiOf(HWND window);
 // `designPixels` at 96 DPI, scaled to `dpi` (rounded to the nearest pixel).
 int Scale(int designPixels, UINT dpi);
 // The same, for `window`'s DPI.
 int ScaleFor(HWND window, int designPixels);
-// A system metric (SM_CXSMICON, ...) at `dpi`: the system's own value for that DPI where it has
-// one (GetSystemMetricsForDpi), otherwise the metric at the system DPI scaled.
+// A system metric (SM_CXSMICON, ...) at `dpi`: the system's own value for that DPI.
 int MetricForDpi(int index, UINT dpi);
 // Small-icon (menus, list rows, captions) and large-icon sizes for `window`'s DPI.
 int SmallIconSizeFor(HWND window);
@@ -45,7 +62,9 @@ HFONT MovedDialogFont(HWND dialog);
 void PrepareForDpiChanges(HWND dialog);
 
 // One top-level window's layout across DPI changes: its dialogs' controls as designed, at the DPI
-// the window was created at, and the dialog fonts it made for other DPIs (deleted with it).
+// the window was made at, and the dialog fonts it made for other DPIs (deleted with it). Made at
+// the window's first DPI change, before the window has followed: the window, its controls and
+// fonts are still as they were made for DpiOf(window), the DPI kept since its creation.
 class DpiLayout {
  public:
   explicit DpiLayout(HWND window);
@@ -53,8 +72,9 @@ class DpiLayout {
   DpiLayout(const DpiLayout&) = delete;
   DpiLayout& operator=(const DpiLayout&) = delete;
 
-  // WM_DPICHANGED (wParam: the new DPI; lParam: the suggested window rectangle). Returns the DPI
-  // the window had before.
+  // WM_DPICHANGED (wParam: the new DPI; lParam: the suggested window rectangle): everything scaled
+  // from the DPI the window was made at to the new one, which is kept on the window. Returns the
+  // DPI the window had before.
   UINT Apply(WPARAM wParam, LPARAM lParam);
   // The window is being destroyed: its dialogs get back the fonts the dialog manager made, which
   // the dialog manager deletes itself.
@@ -78,7 +98,6 @@ class DpiLayout {
   std::vector<Control> controls_;
   std::vector<std::pair<HWND, HFONT>> dialogFonts_;  // every dialog inside and its design font
   std::map<HFONT, HFONT> fonts_;                      // design font -> the same at dpi_
-  std::vector<HFONT> retired_;                        // fonts of a DPI left, deleted with the layout
 };
 
 }  // namespace dav::ui

@@ -7,6 +7,7 @@
 #include "support/sysinfo/RegistryString.h"
 #include "support/sysinfo/SystemInfoTool.h"
 #include "ui/ControlIds.h"
+#include "ui/base/Dpi.h"
 
 namespace dav::ui {
 
@@ -37,6 +38,7 @@ frmAbout::frmAbout(HINSTANCE instance, HWND mainWindow, AppSettings& settings, S
 frmAbout::~frmAbout() {
   if (IsOpen()) DestroyWindow(Handle());
   FreeLinkFont();
+  FreePicture();
 }
 
 void frmAbout::FreeLinkFont() {
@@ -56,8 +58,32 @@ void frmAbout::SetLinkFont() {
   if (previous) DeleteObject(previous);
 }
 
-// The label is gone with the dialog, and the link's font with it: every opening makes its own.
-void frmAbout::OnDestroyed() { FreeLinkFont(); }
+void frmAbout::SetPicture() {
+  const int size = LargeIconSizeFor(Handle());
+  const auto picture =
+      static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  if (!picture) return;
+  SendDlgItemMessageW(Handle(), IDC_imgAbout, STM_SETICON, reinterpret_cast<WPARAM>(picture), 0);
+  FreePicture();
+  picture_ = picture;
+}
+
+void frmAbout::FreePicture() {
+  if (picture_) DestroyIcon(picture_);
+  picture_ = nullptr;
+}
+
+void frmAbout::OnDpiChanged(UINT, UINT) {
+  SetLinkFont();
+  SetPicture();
+}
+
+// The label and the picture are gone with the dialog, and the link's font and the icon with
+// them: every opening makes its own.
+void frmAbout::OnDestroyed() {
+  FreeLinkFont();
+  FreePicture();
+}
 
 void frmAbout::Show() {
   OpenOrBringForward(instance_, IDD_frmAbout, mainWindow_);
@@ -71,6 +97,7 @@ bool frmAbout::OnInitDialog() {
   SetWindowTextW(Handle(), (L"About " + std::wstring(app::kTitle)).c_str());
   SetDlgItemTextW(Handle(), IDC_lblLink, settings_.Text(setting::MakerHost).c_str());
   SetLinkFont();
+  SetPicture();
   return true;
 }
 

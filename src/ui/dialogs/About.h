@@ -29,17 +29,21 @@ class frmAbout final : public DialogBase {
   bool OnCommand(int id, int code, HWND control) override;
   std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnDestroyed() override;
-  void OnDpiChanged(UINT oldDpi, UINT newDpi) override { SetLinkFont(); }
+  void OnDpiChanged(UINT oldDpi, UINT newDpi) override;
 
  private:
   void SetLinkFont();
   void FreeLinkFont();
+  // The program's icon at the large-icon size of the dialog's DPI.
+  void SetPicture();
+  void FreePicture();
 
   HINSTANCE instance_;
   HWND mainWindow_;
   AppSettings& settings_;
   Shell& shell_;
   HFONT linkFont_ = nullptr;
+  HICON picture_ = nullptr;
 };
 
 }  // namespace dav::ui

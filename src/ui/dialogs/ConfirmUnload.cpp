@@ -2,6 +2,7 @@
 
 #include "settings/AppInfo.h"
 #include "ui/ControlIds.h"
+#include "ui/base/Dpi.h"
 
 namespace dav::ui {
 
@@ -39,11 +40,29 @@ bool frmConfirmUnload::OnInitDialog() {
   if (m_sMessage.empty()) m_sMessage = L"Close " + std::wstring(app::kTitle) + L"?";
   SetWindowTextW(Handle(), m_sTitle.c_str());
   SetDlgItemTextW(Handle(), IDC_lblMainText, m_sMessage.c_str());
-  const int pictureId = m_iImage == kConfirmImageStop ? IDC_MainImage0 : IDC_MainImage1;
-  const HICON picture = LoadIconW(nullptr, m_iImage == kConfirmImageStop ? IDI_ERROR : IDI_INFORMATION);
-  SendDlgItemMessageW(Handle(), pictureId, STM_SETICON, reinterpret_cast<WPARAM>(picture), 0);
-  ShowWindow(Item(pictureId), SW_SHOW);
+  SetPicture();
+  ShowWindow(Item(PictureControl()), SW_SHOW);
   return true;
+}
+
+int frmConfirmUnload::PictureControl() const {
+  return m_iImage == kConfirmImageStop ? IDC_MainImage0 : IDC_MainImage1;
+}
+
+void frmConfirmUnload::SetPicture() {
+  const int size = LargeIconSizeFor(Handle());
+  // The system's picture (IDI_ERROR, IDI_INFORMATION) made at that size.
+  const LPCWSTR name = m_iImage == kConfirmImageStop ? IDI_ERROR : IDI_INFORMATION;
+  const auto picture = static_cast<HICON>(LoadImageW(nullptr, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  if (!picture) return;
+  SendDlgItemMessageW(Handle(), PictureControl(), STM_SETICON, reinterpret_cast<WPARAM>(picture), 0);
+  if (picture_) DestroyIcon(picture_);
+  picture_ = picture;
+}
+
+void frmConfirmUnload::OnDestroyed() {
+  if (picture_) DestroyIcon(picture_);
+  picture_ = nullptr;
 }
 
 bool frmConfirmUnload::OnCommand(int id, int code, HWND control) {

@@ -36,8 +36,14 @@ class frmConfirmUnload final : public DialogBase {
  protected:
   bool OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
+  void OnDpiChanged(UINT oldDpi, UINT newDpi) override { SetPicture(); }
+  void OnDestroyed() override;
 
  private:
+  // The question's system picture at the large-icon size of the dialog's DPI, in its control.
+  void SetPicture();
+  int PictureControl() const;
+
   frmConfirmUnload(const ConfirmContext& context, std::wstring_view message, std::wstring_view title,
                    int image, bool& confirmed);
 
@@ -46,6 +52,7 @@ class frmConfirmUnload final : public DialogBase {
   std::wstring m_sTitle;
   int m_iImage;
   bool& gUnloadConfirmed_;
+  HICON picture_ = nullptr;
 };
 
 }  // namespace dav::ui

@@ -67,36 +67,81 @@ TEST_F(WebSubmitLayoutTest, CaptionsAndTextsAreThoseGiven) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, Id::kTxtToSend)));
 }
 
+struct TwipsPlace {
+  Id id;
+  int left, top, width, height;
+};
+constexpr std::array<TwipsPlace, 6> kDesignersLayout = {{
+    {Id::kLblTitle, 240, 105, 4575, 855},
+    {Id::kTxtToSend, 240, 1080, 4575, 1095},
+    {Id::kLabel1, 240, 2280, 4575, 255},  // spans the column: 3735 cuts its caption short
+    {Id::kTxtEmail, 240, 2640, 4575, 285},
+    {Id::kCmdDontSend, 240, 3120, 1095, 375},
+    {Id::kCmdSend, 3720, 3120, 1095, 375},
+}};
+
+// The system's message font at a DPI, as the dialog's controls should show it.
+LOGFONTW MessageFontAt(UINT dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  EXPECT_TRUE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi));
+  return metrics.lfMessageFont;
+}
+
+// Every control's place from its twips, and the controls' font, at `dpi`.
+void ExpectDesignersLayoutAt(HWND window, int dpi) {
+  const auto px = [dpi](int twips) { return MulDiv(twips, dpi, 1440); };
+  const LOGFONTW expectedFont = MessageFontAt(static_cast<UINT>(dpi));
+  for (const TwipsPlace& e : kDesignersLayout) {
+    const HWND control = GetDlgItem(window, e.id);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.left, px(e.left)) << e.id << " at " << dpi;
+    EXPECT_EQ(rect.top, px(e.top)) << e.id << " at " << dpi;
+    EXPECT_EQ(rect.right - rect.left, px(e.width)) << e.id << " at " << dpi;
+    EXPECT_EQ(rect.bottom - rect.top, px(e.height)) << e.id << " at " << dpi;
+    LOGFONTW used{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof used, &used);
+    EXPECT_EQ(used.lfHeight, expectedFont.lfHeight) << e.id << " at " << dpi;
+  }
+}
+
 TEST_F(WebSubmitLayoutTest, ControlsStandWhereTheTwipsPutThemAtTheWindowsDpi) {
   Show();
   const int dpi = static_cast<int>(GetDpiForWindow(window));
-  const auto px = [dpi](int twips) { return MulDiv(twips, dpi, 1440); };
   RECT client{};
   GetClientRect(window, &client);
-  EXPECT_EQ(client.right, px(5070));
-  EXPECT_EQ(client.bottom, px(3690));
-  struct Expected {
-    Id id;
-    int left, top, width, height;
-  };
-  const std::array<Expected, 6> layout = {{
-      {Id::kLblTitle, 240, 105, 4575, 855},
-      {Id::kTxtToSend, 240, 1080, 4575, 1095},
-      {Id::kLabel1, 240, 2280, 4575, 255},  // spans the column: 3735 cuts its caption short
-      {Id::kTxtEmail, 240, 2640, 4575, 285},
-      {Id::kCmdDontSend, 240, 3120, 1095, 375},
-      {Id::kCmdSend, 3720, 3120, 1095, 375},
-  }};
-  for (const Expected& e : layout) {
-    const RECT rect = ClientRectOf(e.id);
-    EXPECT_EQ(rect.left, px(e.left)) << e.id;
-    EXPECT_EQ(rect.top, px(e.top)) << e.id;
-    EXPECT_EQ(rect.right - rect.left, px(e.width)) << e.id;
-    EXPECT_EQ(rect.bottom - rect.top, px(e.height)) << e.id;
-  }
+  EXPECT_EQ(client.right, MulDiv(5070, dpi, 1440));
+  EXPECT_EQ(client.bottom, MulDiv(3690, dpi, 1440));
+  ExpectDesignersLayoutAt(window, dpi);
   const LONG styles = GetWindowLongW(GetDlgItem(window, Id::kTxtToSend), GWL_STYLE);
   EXPECT_TRUE(styles & ES_MULTILINE);
   EXPECT_FALSE(styles & (WS_VSCROLL | WS_HSCROLL));
+}
+
+// Windows moves the dialog to a monitor of 144 DPI and back (this Wine never does, so the test
+// sends WM_DPICHANGED): the layout is the designer's at the DPI the message brings, whatever the
+// system's DPI query answers meanwhile, the window stands where the message says, and its frame
+// holds the client area with the frame of that DPI (which this Wine does not draw: the client
+// area it shows differs by as much).
+TEST_F(WebSubmitLayoutTest, AMoveToAMonitorOfAnotherDpiLaysItOutForThatDpiAndBack) {
+  Show();
+  const UINT madeAt = GetDpiForWindow(window);
+  for (const UINT dpi : {144u, madeAt}) {
+    RECT suggested{40, 30, 40 + MulDiv(400, static_cast<int>(dpi), 96), 30 + MulDiv(300, static_cast<int>(dpi), 96)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ExpectDesignersLayoutAt(window, static_cast<int>(dpi));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.left, 40) << dpi;
+    EXPECT_EQ(frame.top, 30) << dpi;
+    RECT expected{0, 0, MulDiv(5070, static_cast<int>(dpi), 1440), MulDiv(3690, static_cast<int>(dpi), 1440)};
+    ASSERT_TRUE(AdjustWindowRectExForDpi(&expected, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                                         static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi));
+    EXPECT_EQ(frame.right - frame.left, expected.right - expected.left) << dpi;
+    EXPECT_EQ(frame.bottom - frame.top, expected.bottom - expected.top) << dpi;
+  }
 }
 
 // The height a static control needs for its text at its width, in its font.

@@ -2,12 +2,15 @@
 // WM_DPICHANGED (this Wine never sends it, so the test does, with the suggested rectangle): the
 // window takes the rectangle, its controls their designed places at the new scale, the dialog font
 // and the windows' own fonts, pictures and image lists are made for the new DPI, and everything is
-// as before once the window is back at 96 DPI.
+// as before once the window is back at 96 DPI. As on Windows, the system's DPI query already
+// answers the new DPI while the message is handled (this Wine would still answer the old one).
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +18,16 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeKeyState.h"
 #include "fakes/FakeShell.h"
+#include "fakes/MemoryRegistryKeys.h"
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
 #include "ui/ControlIds.h"
+#include "helperlink/registration/HelperRegistry.h"
 #include "ui/base/Dpi.h"
+#include "ui/diagnostics/DebugWindow.h"
+#include "ui/dialogs/ConfirmUnload.h"
+#include "ui/dialogs/InputBox.h"
 #include "ui/main/MainWindow.h"
 #include "ui/tray/TrayImageKeys.h"
 #include "wine/FindControl.h"
@@ -80,11 +88,6 @@ int StaticPictureWidth(HWND control) {
   return IconWidth(reinterpret_cast<HICON>(SendMessageW(control, STM_GETICON, 0, 0)));
 }
 
-// Windows' WM_DPICHANGED: the new DPI and the rectangle the window is to take.
-void MoveToDpi(HWND window, UINT dpi, RECT suggested) {
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-}
-
 // The rectangle Windows suggests for a window going from 96 DPI to `dpi`: its size scaled, its
 // corner kept.
 RECT SuggestedAt(const RECT& at96, UINT dpi) {
@@ -101,6 +104,13 @@ class WindowDpiTest : public ::testing::Test {
   WindowDpiTest() : settings_(store_) { values_.sInfoPath = folder_.Path(); }
 
   void SetUp() override {
+    // The system's DPI query as Windows answers it: the DPI of the monitor a window is on, which
+    // is the new one from the moment WM_DPICHANGED is sent.
+    previousQuery_ = ui::ReplaceWindowDpiQuery([this](HWND window) -> UINT {
+      const HWND root = GetAncestor(window, GA_ROOT);
+      const auto moved = monitorDpi_.find(root ? root : window);
+      return moved != monitorDpi_.end() ? moved->second : GetDpiForWindow(window);
+    });
     MainWindowServices services{GetModuleHandleW(nullptr), values_, settings_, prompts_, shell_, clock_, keys_,
                                 errors_, {}, {}, {}, {}, {}, {}};
     window_ = std::make_unique<frmDavodAveduze>(std::move(services));
@@ -108,8 +118,23 @@ class WindowDpiTest : public ::testing::Test {
     if (ui::DpiOf(Main()) != 96) GTEST_SKIP() << "the windows are made at " << ui::DpiOf(Main()) << " DPI here";
   }
 
+  void TearDown() override {
+    window_.reset();
+    ui::ReplaceWindowDpiQuery(std::move(previousQuery_));
+  }
+
   HWND Main() const { return window_->Window(); }
   HWND Control(int id) const { return FindControl(Main(), id); }
+
+  // Windows moves `window` to a monitor of `dpi`: from then on the DPI query answers `dpi` for it,
+  // and WM_DPICHANGED brings the new DPI and the rectangle the window is to take.
+  void MoveToDpi(HWND window, UINT dpi, RECT suggested) {
+    monitorDpi_[window] = dpi;
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  }
+
+  std::map<HWND, UINT> monitorDpi_;
+  ui::WindowDpiQuery previousQuery_;
 
   MemorySettingsStore store_;
   AppSettings settings_;
@@ -239,6 +264,9 @@ TEST_F(WindowDpiTest, TheAboutBoxsLinkAndTheAdFiltersPicturesFollowTheMonitorAnd
   EXPECT_EQ(link96.lfHeight, aboutFont96);
   const int picture96 = ui::Scale(32, 96), picture144 = ui::Scale(32, kHighDpi);
   for (int id : {IDC_imgRemoveRules, IDC_imgWebBug}) EXPECT_EQ(StaticPictureWidth(GetDlgItem(adFilter, id)), picture96);
+  const HWND aboutPicture = GetDlgItem(about, IDC_imgAbout);
+  const int icon96 = ui::MetricForDpi(SM_CXICON, 96), icon144 = ui::MetricForDpi(SM_CXICON, kHighDpi);
+  EXPECT_EQ(StaticPictureWidth(aboutPicture), icon96);
   const RECT about96 = WindowRect(about), adFilter96 = WindowRect(adFilter);
   const LONG adFilterFont96 = FontOf(adFilter).lfHeight;
 
@@ -247,6 +275,7 @@ TEST_F(WindowDpiTest, TheAboutBoxsLinkAndTheAdFiltersPicturesFollowTheMonitorAnd
   EXPECT_EQ(FontOf(about).lfHeight, MulDiv(aboutFont96, kHighDpi, 96));
   EXPECT_EQ(FontOf(link).lfHeight, MulDiv(aboutFont96, kHighDpi, 96));
   EXPECT_TRUE(FontOf(link).lfUnderline);
+  EXPECT_EQ(StaticPictureWidth(aboutPicture), icon144);
   for (int id : {IDC_imgRemoveRules, IDC_imgWebBug}) EXPECT_EQ(StaticPictureWidth(GetDlgItem(adFilter, id)), picture144);
   EXPECT_EQ(FontOf(adFilter).lfHeight, MulDiv(adFilterFont96, kHighDpi, 96));
   EXPECT_EQ(FontOf(GetDlgItem(adFilter, IDC_chkShowWebBugs)).lfHeight, MulDiv(adFilterFont96, kHighDpi, 96));
@@ -255,8 +284,214 @@ TEST_F(WindowDpiTest, TheAboutBoxsLinkAndTheAdFiltersPicturesFollowTheMonitorAnd
   MoveToDpi(adFilter, 96, adFilter96);
   EXPECT_EQ(FontOf(link).lfHeight, aboutFont96);
   EXPECT_TRUE(FontOf(link).lfUnderline);
+  EXPECT_EQ(StaticPictureWidth(aboutPicture), icon96);
   for (int id : {IDC_imgRemoveRules, IDC_imgWebBug}) EXPECT_EQ(StaticPictureWidth(GetDlgItem(adFilter, id)), picture96);
   EXPECT_EQ(FontOf(GetDlgItem(adFilter, IDC_chkShowWebBugs)).lfHeight, adFilterFont96);
+  EXPECT_TRUE(errors_.reports.empty());
+}
+
+// What a dialog shows, as far as a DPI change moves it: the window, the dialog font, and each
+// control's place, font and (list views) column widths.
+struct ControlFace {
+  int id;
+  std::wstring className;
+  RECT place;
+  LONG font;
+  std::vector<int> columns;
+};
+struct DialogFace {
+  RECT window;
+  LONG font;
+  std::vector<ControlFace> controls;
+};
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+DialogFace DialogFaceOf(HWND dialog) {
+  DialogFace face{WindowRect(dialog), FontOf(dialog).lfHeight, {}};
+  for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    ControlFace c{GetDlgCtrlID(control), ClassOf(control), PlaceInParent(control), FontOf(control).lfHeight, {}};
+    if (c.className == WC_LISTVIEWW) {
+      const HWND header = reinterpret_cast<HWND>(SendMessageW(control, LVM_GETHEADER, 0, 0));
+      const int count = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+      for (int column = 0; column < count; ++column) {
+        c.columns.push_back(static_cast<int>(SendMessageW(control, LVM_GETCOLUMNWIDTH, column, 0)));
+      }
+    }
+    face.controls.push_back(std::move(c));
+  }
+  return face;
+}
+
+std::string Describe(const DialogFace& f) {
+  std::string text = "window " + Print(f.window) + ", font " + std::to_string(f.font);
+  for (const ControlFace& c : f.controls) {
+    text += "; " + std::to_string(c.id) + " " + Print(c.place) + " font " + std::to_string(c.font);
+    for (const int width : c.columns) text += " column " + std::to_string(width);
+  }
+  return text;
+}
+
+// Every control at its place scaled from 96 DPI (a combo box's closed height follows its font),
+// in the font scaled as the dialog's, list columns scaled.
+void ExpectScaled(const DialogFace& at96, const DialogFace& now, UINT dpi, const std::string& name) {
+  EXPECT_EQ(now.font, MulDiv(at96.font, dpi, 96)) << name;
+  ASSERT_EQ(now.controls.size(), at96.controls.size()) << name;
+  for (std::size_t i = 0; i < at96.controls.size(); ++i) {
+    const ControlFace& before = at96.controls[i];
+    const ControlFace& after = now.controls[i];
+    RECT expected = ScaledRect(before.place, dpi);
+    if (before.className == WC_COMBOBOXW) expected.bottom = after.place.bottom;
+    EXPECT_TRUE(SameRect(after.place, expected)) << name << ", control " << before.id;
+    EXPECT_EQ(after.font, MulDiv(before.font, dpi, 96)) << name << ", control " << before.id;
+    ASSERT_EQ(after.columns.size(), before.columns.size());
+    for (std::size_t column = 0; column < before.columns.size(); ++column) {
+      EXPECT_EQ(after.columns[column], MulDiv(before.columns[column], dpi, 96)) << name << ", control " << before.id;
+    }
+  }
+}
+
+// A thread timer that runs `action` once a modal dialog of the given caption is up (it looks
+// every 10 ms), inside the dialog's own message loop.
+class WhenDialogShows {
+ public:
+  WhenDialogShows(std::wstring caption, std::function<void(HWND)> action) {
+    pending_ = {std::move(caption), std::move(action)};
+    timer_ = SetTimer(nullptr, 0, 10, &WhenDialogShows::Tick);
+  }
+  ~WhenDialogShows() {
+    KillTimer(nullptr, timer_);
+    pending_ = {};
+  }
+  WhenDialogShows(const WhenDialogShows&) = delete;
+  WhenDialogShows& operator=(const WhenDialogShows&) = delete;
+
+ private:
+  struct Pending {
+    std::wstring caption;
+    std::function<void(HWND)> action;
+  };
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!pending_.action) return;
+    const HWND dialog = FindWindowW(nullptr, pending_.caption.c_str());
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    const auto action = std::move(pending_.action);
+    pending_.action = nullptr;
+    action(dialog);
+  }
+  static inline Pending pending_;
+  UINT_PTR timer_ = 0;
+};
+
+TEST_F(WindowDpiTest, EveryDialogItsControlsFontsAndPicturesFollowTheMonitorAndComeBack) {
+  const int icon96 = ui::MetricForDpi(SM_CXICON, 96), icon144 = ui::MetricForDpi(SM_CXICON, kHighDpi);
+  // The dialog moved to 144 DPI and back; `picture` gives the width of the dialog's own picture
+  // (0: it has none) and what it should be at a DPI.
+  const auto moveAndBack = [&](HWND dialog, const std::string& name,
+                               const std::function<std::pair<int, int>(HWND, UINT)>& picture) {
+    const DialogFace at96 = DialogFaceOf(dialog);
+    const auto [shown96, expected96] = picture(dialog, 96);
+    EXPECT_EQ(shown96, expected96) << name;
+    const RECT suggested = SuggestedAt(at96.window, kHighDpi);
+    MoveToDpi(dialog, kHighDpi, suggested);
+    const DialogFace at144 = DialogFaceOf(dialog);
+    EXPECT_TRUE(SameRect(at144.window, suggested)) << name;
+    EXPECT_EQ(ui::DpiOf(dialog), kHighDpi) << name;
+    ExpectScaled(at96, at144, kHighDpi, name);
+    const auto [shown144, expected144] = picture(dialog, kHighDpi);
+    EXPECT_EQ(shown144, expected144) << name;
+    MoveToDpi(dialog, 96, at96.window);
+    EXPECT_EQ(Describe(DialogFaceOf(dialog)), Describe(at96)) << name << " back at 96 DPI as it was";
+    EXPECT_EQ(picture(dialog, 96).first, expected96) << name;
+  };
+  const auto noPicture = [](HWND, UINT) { return std::pair<int, int>(0, 0); };
+  const auto largeIcon = [&](int id) {
+    return [&, id](HWND dialog, UINT dpi) {
+      return std::pair<int, int>(StaticPictureWidth(GetDlgItem(dialog, id)), dpi == 96 ? icon96 : icon144);
+    };
+  };
+  // The legend draws its pictures itself, at the large-icon size of the dialog's DPI.
+  const auto drawnIcons = [&](HWND dialog, UINT dpi) {
+    return std::pair<int, int>(ui::LargeIconSizeFor(dialog), dpi == 96 ? icon96 : icon144);
+  };
+
+  // The modeless dialogs of the main window.
+  struct Modeless {
+    const char* name;
+    std::function<void()> open;
+    const wchar_t* caption;
+    std::function<std::pair<int, int>(HWND, UINT)> picture;
+  };
+  const std::vector<Modeless> modeless = {
+      {"about", [&] { SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(IDM_mnuAbout, 0), 0); },
+       L"About Tarnbeck Dav Od Aveduze", largeIcon(IDC_imgAbout)},
+      {"legend", [&] { SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(IDM_mnuIconLegend, 0), 0); }, L"Icon Legend",
+       drawnIcons},
+      {"alert settings", [&] { SendMessageW(Control(IDC_cmdAlerts), BM_CLICK, 0, 0); }, L"Alert Settings",
+       noPicture},
+      {"advanced settings", [&] { SendMessageW(Control(IDC_cmdAdvanced), BM_CLICK, 0, 0); }, L"Advanced Settings",
+       noPicture},
+      {"ad filter", [&] { SendMessageW(Control(IDC_cmdBannerBlocking), BM_CLICK, 0, 0); },
+       L" Ad/Image Removal - Internet Explorer Only",
+       [](HWND dialog, UINT dpi) {
+         return std::pair<int, int>(StaticPictureWidth(GetDlgItem(dialog, IDC_imgWebBug)), ui::Scale(32, dpi));
+       }},
+  };
+  for (const Modeless& m : modeless) {
+    m.open();
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = FindWindowW(nullptr, m.caption)) != nullptr; })) << m.name;
+    moveAndBack(dialog, m.name, m.picture);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
+
+  // The diagnostics dialog, with its lists.
+  MemoryRegistryKeys keys;
+  HelperRegistry registry(keys);
+  ui::DiagnosticsSources sources{[] { return true; },
+                                 []() -> std::size_t { return 0; },
+                                 [] { return std::vector<std::wstring>{}; },
+                                 [] { return true; },
+                                 [] { return std::wstring(L"debug"); },
+                                 [] {}};
+  ui::frmDebug debug(ui::DebugWindowServices{GetModuleHandleW(nullptr), Main(), registry, shell_, errors_,
+                                             L"Tarnbeck Dav Od Aveduze", folder_.Path(), folder_.Path(),
+                                             [](const std::wstring&, std::wstring_view) {}, sources});
+  debug.Show();
+  ASSERT_TRUE(debug.IsOpen());
+  moveAndBack(debug.Handle(), "diagnostics", noPicture);
+  debug.Close();
+
+  // The modal questions, moved while they ask.
+  bool asked = false;
+  {
+    WhenDialogShows check(L"Add a Site", [&](HWND dialog) {
+      asked = true;
+      moveAndBack(dialog, "input box", noPicture);
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    ui::InputBox box(&errors_, L"The site to protect:", L"Add a Site");
+    box.Ask(GetModuleHandleW(nullptr), Main());
+  }
+  EXPECT_TRUE(asked);
+  asked = false;
+  {
+    WhenDialogShows check(L"Are You Sure You Want To Exit", [&](HWND dialog) {
+      asked = true;
+      moveAndBack(dialog, "confirmation", largeIcon(IDC_MainImage0));
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    bool confirmed = true;
+    ui::frmConfirmUnload::Confirm(ui::ConfirmContext{GetModuleHandleW(nullptr), settings_, &errors_}, Main(),
+                                  L"Shut down Dav Od Aveduze and stop blocking pop ups?",
+                                  L"Are You Sure You Want To Exit", ui::kConfirmImageStop, confirmed);
+    EXPECT_FALSE(confirmed);
+  }
+  EXPECT_TRUE(asked);
   EXPECT_TRUE(errors_.reports.empty());
 }
 
