@@ -48,13 +48,7 @@ void NetscapeWatch::ArmNetscapeWatcher() {
   }
 }
 
-void NetscapeWatch::RunPassOnTick() {
-  if (InstantBlockingRuns() && !tickPassDue_ && ticksWithoutPass_ + 1 < kSafetyPassTicks) {
-    ++ticksWithoutPass_;
-    return;
-  }
-  RunPass(false);
-}
+void NetscapeWatch::RunPassOnTick() { RunPass(false); }
 
 void NetscapeWatch::StartInstantBlocking() {
   if (events_ == nullptr || events_->Started()) return;
@@ -90,10 +84,7 @@ void NetscapeWatch::RecheckWaitingWindows() {
                                     return true;
                                   }
                                   // Given up: the next tick judges it as it is.
-                                  const bool givenUp =
-                                      static_cast<std::uint32_t>(now - w.since) > kRecheckLimitMs;
-                                  if (givenUp) tickPassDue_ = true;
-                                  return givenUp;
+                                  return static_cast<std::uint32_t>(now - w.since) > kRecheckLimitMs;
                                 }),
                  waiting_.end());
   if (waiting_.empty() && events_ != nullptr) events_->StopRechecks();
@@ -113,13 +104,6 @@ void NetscapeWatch::RunPass(bool forAnnouncedWindow) {
     return;
   }
   const PassFlag pass(passUnderWay_);
-  tickPassDue_ = false;
-  if (ticksWithoutPass_ > 0) {
-    // The ticks left out would have dropped closed windows from the known list, and with them
-    // their places in the allowance: this pass starts from what they would have seen.
-    netscapeKiller_->ForgetGoneWindows();
-    ticksWithoutPass_ = 0;
-  }
   do {
     passAsked_ = false;
     const std::shared_ptr<cKillByHandle> watcher = netscapeKiller_;

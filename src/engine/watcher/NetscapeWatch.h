@@ -1,9 +1,9 @@
 #pragma once
 // The main window's Netscape watcher: arming it when blocking or the Netscape option changes, and
 // running its pass on the blocking timer's tick and, with instant blocking, as soon as the system
-// announces a window the watcher would look at. With the announcements running, the tick's pass is
-// only a safety net (every few seconds, and once after a window was given up waiting): an idle
-// program then asks the system nothing at its ticks.
+// announces a window the watcher would look at. The announcements close most pop-ups before the
+// next tick; the tick's pass, which runs on every tick either way, bounds the life of any window
+// they miss to one tick.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,9 +19,6 @@ class NetscapeWatch {
   // How often a window announced before it was ready is looked at again, and for how long.
   static constexpr std::uint32_t kRecheckIntervalMs = 2;
   static constexpr std::uint32_t kRecheckLimitMs = 1000;
-  // With the announcements running: every how many ticks the tick's pass runs all the same (about
-  // three seconds at the blocking timer's 90 ms).
-  static constexpr int kSafetyPassTicks = 33;
 
   // `events` (may be null: the tick alone) announces new windows; it must outlive the watch.
   NetscapeWatch(WatcherServices services, ProgramValues& values, WindowEvents* events = nullptr);
@@ -36,9 +33,8 @@ class NetscapeWatch {
   // gNetscapeWatchActive becomes false, the announcements stop and the watcher is left as it is.
   void ArmNetscapeWatcher();
 
-  // The blocking timer's share: one pass while gNetscapeWatchActive is true; with the
-  // announcements running, only every kSafetyPassTicks-th tick and the tick after a window was
-  // given up waiting. A tick that arrives while a pass waits for an address (the wait runs the
+  // The blocking timer's share: one pass while gNetscapeWatchActive is true, with or without the
+  // announcements. A tick that arrives while a pass waits for an address (the wait runs the
   // message loop) starts no second pass.
   void RunPassOnTick();
 
@@ -72,8 +68,6 @@ class NetscapeWatch {
   bool passUnderWay_ = false;
   bool passAsked_ = false;  // a window was announced while a pass was under way
   std::vector<WaitingWindow> waiting_;
-  int ticksWithoutPass_ = 0;   // ticks left out since the last pass
-  bool tickPassDue_ = false;   // a window was given up waiting: the next tick judges it as it is
 };
 
 }  // namespace dav

@@ -253,32 +253,28 @@ TEST_F(InstantBlockingTest, AWindowThatStaysUnreadyIsLeftToTheTickAfterTheLimit)
   EXPECT_EQ(s.windows.posted, Handles{popup});
 }
 
-TEST_F(InstantBlockingTest, WhileAnnouncementsRunTheTickLooksForWindowsOnlyNowAndThen) {
-  struct Case {
-    const wchar_t* instantBlocking;
-    int expectedLookups;  // top-level look-ups in 2 * kSafetyPassTicks ticks
-  };
-  constexpr int kTicks = 2 * NetscapeWatch::kSafetyPassTicks;
-  for (const Case& c : std::vector<Case>{{L"1", 2}, {L"0", kTicks}}) {
+TEST_F(InstantBlockingTest, TheTickLooksForWindowsOnEveryTickWithOrWithoutTheAnnouncements) {
+  constexpr int kTicks = 40;
+  for (const wchar_t* instantBlocking : {L"1", L"0"}) {
     WatcherSurroundings fresh;
     ProgramValues programValues;
     testing::MemoryWindowEvents source;
     programValues.gBlockingArmed = true;
     fresh.settings.Write(setting::ChkNetscapeNavigator.name, L"1");
-    fresh.settings.Write(setting::InstantBlocking.name, c.instantBlocking);
+    fresh.settings.Write(setting::InstantBlocking.name, instantBlocking);
     NetscapeWatch netscape(fresh.Services(), programValues, &source);
     netscape.ArmNetscapeWatcher();
     fresh.windows.ResetCallCounts();
     for (int i = 0; i < kTicks; ++i) netscape.RunPassOnTick();
-    EXPECT_EQ(fresh.windows.topLevelLookups, c.expectedLookups) << "InstantBlocking " << c.instantBlocking;
+    EXPECT_EQ(fresh.windows.topLevelLookups, kTicks) << "InstantBlocking " << instantBlocking;
   }
 }
 
-TEST_F(InstantBlockingTest, AWindowThatWasNeverAnnouncedIsClosedByTheSafetyPass) {
+TEST_F(InstantBlockingTest, AWindowThatWasNeverAnnouncedIsClosedAtTheNextTick) {
   s.OpenNetscape(L"Netscape 6 - home");
   watch.ArmNetscapeWatcher();
+  for (int i = 0; i < 3; ++i) watch.RunPassOnTick();
   const WindowHandle popup = s.OpenNetscape(L"Netscape 6 - pop");  // the announcement was lost
-  for (int i = 1; i < NetscapeWatch::kSafetyPassTicks; ++i) watch.RunPassOnTick();
   EXPECT_TRUE(s.windows.posted.empty());
   watch.RunPassOnTick();
   EXPECT_EQ(s.windows.posted, Handles{popup});
