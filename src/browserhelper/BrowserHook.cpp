@@ -3,7 +3,6 @@
 #include <exdispid.h>
 #include <oleauto.h>
 
-#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -14,9 +13,6 @@
 namespace dav::hook {
 
 namespace {
-
-std::atomic<long> gObjects{0};
-std::atomic<long> gLocks{0};
 
 // The list file as text: UTF-8 (the usual form of such lists), else the system's code page.
 // Larger files than any real list are not read.
@@ -49,7 +45,7 @@ std::wstring Hex(std::uintptr_t value) {
 }  // namespace
 
 // The browser's DWebBrowserEvents2, delivered on the browser's thread.
-class BrowserEvents final : public DispatchSink<IDispatch> {
+class BrowserEvents final : public DispatchSink<IDispatch>, private ModuleObject {
  public:
   explicit BrowserEvents(BrowserHook* owner) : owner_(owner) {}
   void Forget() { owner_ = nullptr; }
@@ -58,11 +54,8 @@ class BrowserEvents final : public DispatchSink<IDispatch> {
     if (!owner_ || !params) return S_OK;
     try {
       switch (member) {
-        case DISPID_NEWWINDOW2:
-          owner_->OnNewWindow(params, false);
-          break;
         case DISPID_NEWWINDOW3:
-          owner_->OnNewWindow(params, true);
+          owner_->OnNewWindow3(params);
           break;
         case DISPID_DOCUMENTCOMPLETE:
           owner_->OnDocumentComplete(params);
@@ -84,9 +77,6 @@ class BrowserEvents final : public DispatchSink<IDispatch> {
   BrowserHook* owner_;
 };
 
-long LiveHookObjects() { return gObjects.load() + gLocks.load(); }
-void LockHookModule(bool lock) { lock ? ++gLocks : --gLocks; }
-
 std::wstring HelperDataFolder() {
   HMODULE module = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -103,12 +93,10 @@ std::wstring HelperDataFolder() {
   return path.substr(0, path.find_last_of(L'\\') + 1) + L"Files\\";
 }
 
-BrowserHook::BrowserHook(DWORD boundMs) : boundMs_(boundMs) { ++gObjects; }
+BrowserHook::BrowserHook(DWORD boundMs, ConnectorFactory connectors)
+    : boundMs_(boundMs), connectors_(std::move(connectors)) {}
 
-BrowserHook::~BrowserHook() {
-  Detach();
-  --gObjects;
-}
+BrowserHook::~BrowserHook() { Detach(); }
 
 void* BrowserHook::InterfaceFor(REFIID iid) {
   if (iid == IID_IUnknown || iid == IID_IObjectWithSite) return static_cast<IObjectWithSite*>(this);
@@ -137,7 +125,7 @@ STDMETHODIMP BrowserHook::SetSite(IUnknown* site) {
     browser_->get_HWND(&window);
     const std::wstring owner = L"Internet Explorer, process " + std::to_wstring(GetCurrentProcessId()) + L", window " +
                                Hex(static_cast<std::uintptr_t>(window));
-    link_ = std::make_unique<ProgramLink>(owner, std::make_shared<Win32KeyState>(), boundMs_);
+    link_ = std::make_unique<ProgramLink>(owner, std::make_shared<Win32KeyState>(), boundMs_, connectors_());
     return S_OK;
   } catch (...) {
     return E_FAIL;
@@ -173,40 +161,25 @@ void BrowserHook::Detach() {
   link_.reset();
   if (browser_) browser_->Release();
   browser_ = nullptr;
-  sawNewWindow3_ = false;
 }
 
-void BrowserHook::OnNewWindow(DISPPARAMS* params, bool third) {
-  // NewWindow3(ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl), NewWindow2(ppDisp, Cancel);
-  // the arguments arrive last first.
-  const UINT count = third ? 5 : 2;
-  if (params->cArgs < count) return;
-  VARIANT& target = params->rgvarg[count - 1];
+void BrowserHook::OnNewWindow3(DISPPARAMS* params) {
+  // NewWindow3(ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl): the arguments arrive last first.
+  if (params->cArgs != 5) return;
+  VARIANT& target = params->rgvarg[4];
   if (target.vt != (VT_BYREF | VT_DISPATCH) || !target.ppdispVal || *target.ppdispVal) return;
-  // A browser that raises both asks twice for one window: NewWindow3 carries the address and the
-  // flags, so once it has been seen NewWindow2 is left alone.
-  if (third) {
-    sawNewWindow3_ = true;
-  } else if (sawNewWindow3_) {
-    return;
-  }
   NewWindowRequest request;
-  if (third) {
-    VARIANT flags;
-    VariantInit(&flags);
-    if (SUCCEEDED(VariantChangeType(&flags, &params->rgvarg[2], 0, VT_UI4))) request.flags = flags.ulVal;
-    if (params->rgvarg[0].vt == VT_BSTR && params->rgvarg[0].bstrVal) {
-      request.address.assign(params->rgvarg[0].bstrVal, SysStringLen(params->rgvarg[0].bstrVal));
-    }
+  VARIANT flags;
+  VariantInit(&flags);
+  if (SUCCEEDED(VariantChangeType(&flags, &params->rgvarg[2], 0, VT_UI4))) request.flags = flags.ulVal;
+  if (params->rgvarg[0].vt == VT_BSTR && params->rgvarg[0].bstrVal) {
+    request.address.assign(params->rgvarg[0].bstrVal, SysStringLen(params->rgvarg[0].bstrVal));
   }
   if (!link_) return;
   const RegistrySettingsStore settings;
   const ProgramLink::Answer answer = link_->Decide(request, ReadNewWindowSettings(settings), GetTickCount());
-  if (answer.verdict == Verdict::Stop && answer.internalBrowser) {
-    *target.ppdispVal = answer.internalBrowser;  // the browser takes our reference
-  } else if (answer.internalBrowser) {
-    answer.internalBrowser->Release();
-  }
+  // Only a stopped window comes with the internal browser; the browser takes our reference.
+  if (answer.internalBrowser) *target.ppdispVal = answer.internalBrowser;
 }
 
 const AdPatternList& BrowserHook::Patterns() {

@@ -8,10 +8,12 @@
 #include <ocidl.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "browserhelper/AdPatternList.h"
+#include "browserhelper/ModuleUse.h"
 #include "browserhelper/ProgramLink.h"
 #include "platform/win32/ComObject.h"
 
@@ -19,16 +21,23 @@ namespace dav::hook {
 
 class BrowserEvents;
 
-class BrowserHook final : public ComObject<IObjectWithSite> {
+class BrowserHook final : public ComObject<IObjectWithSite>, private ModuleObject {
  public:
-  // boundMs: how long a call to the program may take before the window passes.
-  explicit BrowserHook(DWORD boundMs = kCallBoundMs);
+  using ConnectorFactory = std::function<std::unique_ptr<ProgramConnector>()>;
+
+  // boundMs: how long a call to the program may take before the window passes; also the longest
+  // SetSite and the last Release wait for the program.
+  // connectors: how each site's link reaches the program.
+  explicit BrowserHook(DWORD boundMs = kCallBoundMs, ConnectorFactory connectors = ConnectToRunningCopy);
 
   STDMETHODIMP SetSite(IUnknown* site) override;
   STDMETHODIMP GetSite(REFIID iid, void** site) override;
 
-  // The browser's events (DISPIDs of DWebBrowserEvents2), from the event sink.
-  void OnNewWindow(DISPPARAMS* params, bool third);
+  // The browser's events (DISPIDs of DWebBrowserEvents2), from the event sink. The helper decides
+  // on NewWindow3 alone: every browser it serves raises it for each new window, with the address
+  // and the flags that say whether the user asked for the window. NewWindow2, which such a
+  // browser may raise for the same window too, is left alone.
+  void OnNewWindow3(DISPPARAMS* params);
   void OnDocumentComplete(DISPPARAMS* params);
 
   ProgramLink* Link() const { return link_.get(); }
@@ -40,11 +49,11 @@ class BrowserHook final : public ComObject<IObjectWithSite> {
   const AdPatternList& Patterns();
 
   DWORD boundMs_;
+  ConnectorFactory connectors_;
   IWebBrowser2* browser_ = nullptr;
   BrowserEvents* events_ = nullptr;
   DWORD cookie_ = 0;
   std::unique_ptr<ProgramLink> link_;
-  bool sawNewWindow3_ = false;
   // The built-in patterns and the list file's, read again when the file changes.
   std::unique_ptr<AdPatternList> patterns_;
   std::filesystem::file_time_type patternsFileTime_{};
@@ -54,9 +63,5 @@ class BrowserHook final : public ComObject<IObjectWithSite> {
 // The data folder beside the DLL ("Files"), with its trailing backslash.
 std::wstring HelperDataFolder();
 inline constexpr wchar_t kPatternFileName[] = L"AdPatterns.txt";
-
-// Objects and class factory locks alive in this module (DllCanUnloadNow).
-long LiveHookObjects();
-void LockHookModule(bool lock);
 
 }  // namespace dav::hook

@@ -7,6 +7,7 @@
 
 #include "browserhelper/BrowserHook.h"
 #include "browserhelper/HookRegistration.h"
+#include "browserhelper/ModuleUse.h"
 #include "platform/win32/ComObject.h"
 
 namespace dav::hook {
@@ -17,20 +18,23 @@ constexpr CLSID kClsidBrowserHook = {0x0E29C8D6, 0xA299, 0x409E, {0xBC, 0x29, 0x
 
 HMODULE gModule = nullptr;
 
-class HookFactory final : public ComObject<IClassFactory> {
+class HookFactory final : public ComObject<IClassFactory>, private ModuleObject {
  public:
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    BrowserHook* hook = new (std::nothrow) BrowserHook();
-    if (!hook) return E_OUTOFMEMORY;
-    const HRESULT hr = hook->QueryInterface(iid, object);
-    hook->Release();
-    return hr;
+    try {
+      BrowserHook* hook = new BrowserHook();
+      const HRESULT hr = hook->QueryInterface(iid, object);
+      hook->Release();
+      return hr;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
   }
   STDMETHODIMP LockServer(BOOL lock) override {
-    LockHookModule(lock != FALSE);
+    LockModule(lock != FALSE);
     return S_OK;
   }
 
@@ -59,11 +63,10 @@ std::wstring ModulePath() {
 
 extern "C" {
 
+// Thread notifications stay on: the thread library linked into the DLL frees what it keeps for a
+// thread when that thread ends.
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    dav::hook::gModule = instance;
-    DisableThreadLibraryCalls(instance);
-  }
+  if (reason == DLL_PROCESS_ATTACH) dav::hook::gModule = instance;
   return TRUE;
 }
 
@@ -78,9 +81,9 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
   return hr;
 }
 
-STDAPI DllCanUnloadNow() {
-  return dav::hook::LiveHookObjects() == 0 && dav::hook::LiveHelperThreads() == 0 ? S_OK : S_FALSE;
-}
+// Not while an object of the DLL lives (the browser's and the program's hold on its event sinks
+// included) or one of its threads has not left its code.
+STDAPI DllCanUnloadNow() { return dav::hook::ModuleInUse() ? S_FALSE : S_OK; }
 
 STDAPI DllRegisterServer() {
   const std::wstring path = dav::hook::ModulePath();

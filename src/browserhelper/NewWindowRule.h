@@ -62,7 +62,7 @@ class TwoClickMemory {
 };
 
 struct NewWindowRequest {
-  std::wstring address;  // empty when the browser does not tell it (NewWindow2)
+  std::wstring address;  // empty when the browser does not name it
   std::uint32_t flags = 0;
 };
 

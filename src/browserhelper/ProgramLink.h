@@ -2,9 +2,9 @@
 // The helper's link to the running program: its own cPopUpIface object, labelled with the browser
 // it serves, connected only while a copy of the program runs (the helper never starts one), and
 // dropped when the program announces its end. Every call to the program runs on a worker thread
-// of its own (multi-threaded apartment) while the browser's thread waits at most kCallBoundMs:
-// a program that hangs or has gone away costs the browser that bound once and lets the window
-// through, and while such a call is still outstanding later windows pass at once.
+// of its own (multi-threaded apartment) while the browser's thread waits at most the bound: a
+// program that hangs or has gone away costs the browser that bound once and lets the window
+// through, and while the call given up on is still outstanding later windows pass at once.
 #include <windows.h>
 #include <oaidl.h>
 
@@ -14,6 +14,8 @@
 
 #include "browserhelper/NewWindowRule.h"
 
+struct _cPopUpIface;
+
 namespace dav::hook {
 
 inline constexpr DWORD kCallBoundMs = 3000;
@@ -21,11 +23,28 @@ inline constexpr DWORD kCallBoundMs = 3000;
 // True while a copy of the program runs in this session (its single-instance marker exists).
 bool ProgramIsRunning();
 
+// How a link reaches the program's object. Called on the link's own thread only.
+class ProgramConnector {
+ public:
+  virtual ~ProgramConnector() = default;
+  // A new object in the program (the caller's reference), or null while none may be had.
+  virtual _cPopUpIface* Connect() = 0;
+  // The copy last connected to announced its end (Terminating).
+  virtual void Ended() = 0;
+};
+
+// The copy of the program that runs in this session: only one that shows its main window (COM
+// would start another copy for one still starting or on its way out), never the copy that
+// announced its end; never one started for the helper.
+std::unique_ptr<ProgramConnector> ConnectToRunningCopy();
+
 class ProgramLink {
  public:
   // owner: the text stored through WhoOwnsMe.
   // keys: the allow key's state, read when the window is asked for.
-  ProgramLink(std::wstring owner, std::shared_ptr<const KeyState> keys, DWORD boundMs = kCallBoundMs);
+  // boundMs: the longest the browser's thread waits for the program, in each call of this link.
+  ProgramLink(std::wstring owner, std::shared_ptr<const KeyState> keys, DWORD boundMs = kCallBoundMs,
+              std::unique_ptr<ProgramConnector> connector = ConnectToRunningCopy());
   // Unregisters the object in the program and lets it go (within the bound), then ends the worker.
   ~ProgramLink();
   ProgramLink(const ProgramLink&) = delete;
@@ -47,9 +66,5 @@ class ProgramLink {
   std::shared_ptr<Worker> worker_;
   DWORD boundMs_;
 };
-
-// Threads of the helper still running (a worker waits out a hung call after its link has gone):
-// the module must stay loaded while there are any.
-long LiveHelperThreads();
 
 }  // namespace dav::hook

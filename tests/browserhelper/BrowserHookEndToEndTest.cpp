@@ -2,15 +2,23 @@
 // a stopped window opens into the program's internal browser and becomes a history entry; windows
 // that must pass are left alone; no copy is ever started; the link follows the program's blocking
 // switch, its end and its next start; a program that does not answer lets the window pass; the
-// program lists the browser while the helper is attached and no longer after SetSite(NULL).
+// program lists the browser while the helper is attached and no longer after SetSite(NULL); the
+// helper lets go within the bound after the program ended and started again; the DLL says it can
+// be unloaded only once nothing of it is left.
 #include <windows.h>
 #include <ole2.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeBrowser.h"
@@ -197,21 +205,19 @@ TEST_F(BrowserHookEndToEnd, ASecondClickOnTheSameAddressPassesWhenTheOverrideIsO
   if (again) again->Release();
 }
 
-TEST_F(BrowserHookEndToEnd, NewWindow2IsHandledUntilTheBrowserRaisesNewWindow3) {
+TEST_F(BrowserHookEndToEnd, NewWindow2IsLeftAloneAndNewWindow3IsDecided) {
   StartProgram();
   Attach();
-  // A browser that raises only NewWindow2 (no address, no flags): the window is stopped.
+  // NewWindow2 names neither the address nor the flags: left alone, the program is not asked.
   auto only2 = browser_->NewWindow2();
-  EXPECT_NE(only2.target, nullptr);
+  EXPECT_EQ(only2.target, nullptr);
   EXPECT_FALSE(only2.cancel);
-  if (only2.target) only2.target->Release();
-  // Once the browser has raised NewWindow3, which carries the address and the flags, its
-  // NewWindow2 for the same window is left alone.
+  // The NewWindow3 that follows it decides: a window the user asked for passes, a pop-up stops.
+  ExpectPasses(L"http://popups.example/asked.html", 0x80, "NWMF_USERREQUESTED after NewWindow2");
+  auto before = browser_->NewWindow2();
+  EXPECT_EQ(before.target, nullptr);
   IWebBrowser2* stopped = ExpectStopped(L"http://popups.example/3.html");
   if (stopped) stopped->Release();
-  auto after = browser_->NewWindow2();
-  EXPECT_EQ(after.target, nullptr);
-  EXPECT_FALSE(after.cancel);
 }
 
 TEST_F(BrowserHookEndToEnd, WithNoCopyRunningEverythingPassesAndNoCopyIsStarted) {
@@ -362,6 +368,175 @@ TEST_F(BrowserHookEndToEnd, TheProgramListsTheBrowserWhileAttachedAndNoLongerAft
   PostMessageW(refresh, BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return TextOf(count) == L"Connections = 0"; })) << ::testing::PrintToString(TextOf(count));
   EXPECT_EQ(browser_->Sinks(), 0u);
+}
+
+// A browser window's thread, as the browser gives each window one: the fake browser and the
+// helper are made, called and released there, with the thread's messages pumped between calls.
+// The test waits for each call with a generous deadline, so that a helper that does not come back
+// fails the test instead of holding it.
+class BrowserWindowThread {
+ public:
+  using Step = std::function<void(FakeBrowser*& browser, hook::BrowserHook*& helper)>;
+
+  BrowserWindowThread() : state_(std::make_shared<State>()) {
+    thread_ = std::thread([state = state_] { state->Run(); });
+  }
+  ~BrowserWindowThread() {
+    {
+      std::lock_guard guard(state_->lock);
+      state_->stopping = true;
+    }
+    SetEvent(state_->wake);
+    // A thread still in the helper is left behind; the test has failed already.
+    hung_ ? thread_.detach() : thread_.join();
+  }
+
+  // Runs `step` on the window's thread; false when it did not come back within `deadline`.
+  bool Run(Step step, std::chrono::milliseconds deadline) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard guard(state_->lock);
+      state_->steps.push_back([step = std::move(step), done](FakeBrowser*& browser, hook::BrowserHook*& helper) {
+        step(browser, helper);
+        *done = true;
+      });
+    }
+    SetEvent(state_->wake);
+    if (WaitUntil([&] { return done->load(); }, deadline)) return true;
+    hung_ = true;
+    return false;
+  }
+
+ private:
+  struct State {
+    std::mutex lock;
+    std::deque<Step> steps;
+    bool stopping = false;
+    HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+
+    void Run() {
+      OleInitialize(nullptr);
+      FakeBrowser* browser = nullptr;
+      hook::BrowserHook* helper = nullptr;
+      for (;;) {
+        MsgWaitForMultipleObjects(1, &wake, FALSE, INFINITE, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+          TranslateMessage(&message);
+          DispatchMessageW(&message);
+        }
+        for (;;) {
+          Step step;
+          {
+            std::lock_guard guard(lock);
+            if (steps.empty()) break;
+            step = std::move(steps.front());
+            steps.pop_front();
+          }
+          step(browser, helper);
+        }
+        std::lock_guard guard(lock);
+        if (stopping && steps.empty()) break;
+      }
+      if (helper) {
+        helper->SetSite(nullptr);
+        helper->Release();
+      }
+      if (browser) browser->Release();
+      OleUninitialize();
+    }
+  };
+
+  std::shared_ptr<State> state_;
+  std::thread thread_;
+  bool hung_ = false;
+};
+
+TEST_F(BrowserHookEndToEnd, AfterTheProgramEndedAndStartedAgainTheHelperLetsGoWithinTheBound) {
+  // Generous beside the bound (kBoundMs): only a call that waits without one misses it.
+  constexpr auto kDeadline = std::chrono::seconds(30);
+  StartProgram();
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    BrowserWindowThread window;
+    bool stopped = false;
+    int popUps = 0;  // each at an address of its own (a second attempt at one would pass)
+    const auto popUp = [&stopped, &popUps, round](FakeBrowser*& browser, hook::BrowserHook*&) {
+      const std::wstring url =
+          L"http://popups.example/" + std::to_wstring(round) + L"-" + std::to_wstring(++popUps) + L".html";
+      auto result = browser->NewWindow3(url, 0x6);
+      stopped = result.target != nullptr;
+      if (result.target) result.target->Release();
+    };
+    ASSERT_TRUE(window.Run([](FakeBrowser*& browser, hook::BrowserHook*& helper) {
+      browser = new FakeBrowser();
+      helper = new hook::BrowserHook(kBoundMs);
+      helper->SetSite(static_cast<IWebBrowser2*>(browser));
+    }, kDeadline));
+    ASSERT_TRUE(window.Run(popUp, kDeadline));
+    EXPECT_TRUE(stopped) << "not connected to the running copy";
+
+    EndProgram();
+    StartProgram();
+    // Every other round the helper has connected to the new copy before it goes.
+    if (round % 2 == 1) {
+      ASSERT_TRUE(window.Run(popUp, kDeadline));
+      EXPECT_TRUE(stopped) << "not connected to the copy started again";
+    }
+    EXPECT_TRUE(window.Run([](FakeBrowser*&, hook::BrowserHook*& helper) { helper->SetSite(nullptr); }, kDeadline))
+        << "SetSite(NULL) did not come back";
+    EXPECT_TRUE(window.Run([](FakeBrowser*& browser, hook::BrowserHook*& helper) {
+      helper->Release();
+      helper = nullptr;
+      EXPECT_EQ(browser->Sinks(), 0u);
+    }, kDeadline)) << "the last Release did not come back";
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(BrowserHookEndToEnd, TheDllCanBeUnloadedOnlyOnceNothingOfItIsLeftAndThenItIsUnloaded) {
+  StartProgram();
+  const std::wstring path = BesideTheProgram(L"brwhook.dll");
+  HMODULE dll = LoadLibraryW(path.c_str());
+  ASSERT_NE(dll, nullptr);
+  using CanUnload = HRESULT(STDAPICALLTYPE*)();
+  using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  const auto canUnload = reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(dll, "DllCanUnloadNow")));
+  const auto getClassObject =
+      reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(dll, "DllGetClassObject")));
+  ASSERT_NE(canUnload, nullptr);
+  ASSERT_NE(getClassObject, nullptr);
+  EXPECT_EQ(canUnload(), S_OK);
+
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromString(hook::kHookClsid, &clsid), S_OK);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  EXPECT_EQ(canUnload(), S_FALSE);
+  IObjectWithSite* helper = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IObjectWithSite, reinterpret_cast<void**>(&helper)), S_OK);
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  factory->Release();
+  EXPECT_EQ(canUnload(), S_FALSE);
+
+  // Connected: the program holds the helper's event sink, the browser the other one.
+  ASSERT_EQ(helper->SetSite(static_cast<IWebBrowser2*>(browser_)), S_OK);
+  IWebBrowser2* stopped = ExpectStopped(L"http://popups.example/dll.html");
+  if (stopped) stopped->Release();
+  ASSERT_EQ(helper->SetSite(nullptr), S_OK);
+  EXPECT_EQ(helper->Release(), 0u);
+  EXPECT_EQ(browser_->Sinks(), 0u);
+  EXPECT_EQ(canUnload(), S_FALSE);  // the factory's lock, whatever else is left
+
+  // Unlocked, the DLL may go once the program has let go of its sink and the link's thread has
+  // left; its last reference given back, it is unloaded.
+  IClassFactory* unlocker = nullptr;
+  ASSERT_EQ(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&unlocker)), S_OK);
+  unlocker->LockServer(FALSE);
+  unlocker->Release();
+  EXPECT_TRUE(WaitUntil([&] { return canUnload() == S_OK; }));
+  FreeLibrary(dll);
+  EXPECT_TRUE(WaitUntil([&] { return GetModuleHandleW(path.c_str()) == nullptr; }));
 }
 
 }  // namespace

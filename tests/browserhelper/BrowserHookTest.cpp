@@ -1,12 +1,16 @@
 // The helper object in this process against a browser played by the test: the site and its event
-// connection, windows that pass while no copy of the program runs, and the page filter on a
+// connection, windows that pass while no copy of the program runs, which of the browser's new
+// window events it decides on (against a program played by the test), and the page filter on a
 // document of the test's own.
 #include <windows.h>
 #include <ole2.h>
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FakeBrowser.h"
+#include "FakeProgram.h"
 #include "ProgramUnderTest.h"
 #include "browserhelper/BrowserHook.h"
 #include "browserhelper/PageFilter.h"
@@ -82,6 +86,72 @@ TEST_F(BrowserHookTest, WithoutARunningCopyEveryWindowPassesUntouched) {
   EXPECT_FALSE(second.cancel);
   EXPECT_FALSE(hook_->Link()->Connected());
   EXPECT_FALSE(hook::ProgramIsRunning());
+}
+
+// The helper decides on NewWindow3 alone, whatever came before it: a fresh helper for each row,
+// with a program that blocks and protects nothing, so that every window it decides on is stopped.
+TEST(BrowserHookNewWindow, NewWindow2IsLeftAloneAndNewWindow3IsDecidedOnAFreshHelper) {
+  ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+  RemoveProgramSettings();  // no allow key, the two-click override on
+  struct Raised {
+    bool third;    // NewWindow3, else NewWindow2
+    DWORD flags;   // NewWindow3's dwFlags
+    bool preset;   // ppDisp already set by another handler
+    bool stopped;  // expected: the internal browser comes back
+  };
+  struct Row {
+    const char* name;
+    std::vector<Raised> events;
+  };
+  constexpr DWORD kPopUp = 0x6;  // NWMF_USERINITED | NWMF_FIRST, as a click on a page
+  const Row rows[] = {
+      {"NewWindow2 alone", {{false, 0, false, false}}},
+      {"NewWindow2 alone, ppDisp set", {{false, 0, true, false}}},
+      {"NewWindow2, then NewWindow3 asked for by the user", {{false, 0, false, false}, {true, 0x80, false, false}}},
+      {"the same with ppDisp set", {{false, 0, true, false}, {true, 0x80, true, false}}},
+      {"NewWindow2, then NewWindow3 of a pop-up", {{false, 0, false, false}, {true, kPopUp, false, true}}},
+      {"NewWindow3 of a pop-up with ppDisp set", {{true, kPopUp, true, false}}},
+  };
+  for (const Row& row : rows) {
+    auto* internal = new FakeBrowser();
+    auto* program = new FakeProgram(internal);
+    auto* browser = new FakeBrowser();
+    auto* other = new ScriptObject();  // what another handler put into ppDisp
+    auto* helper = new BrowserHook(1000, ConnectorTo(program));
+    ASSERT_EQ(helper->SetSite(static_cast<IWebBrowser2*>(browser)), S_OK) << row.name;
+    int step = 0;
+    for (const Raised& raised : row.events) {
+      IDispatch* preset = raised.preset ? static_cast<IDispatch*>(other) : nullptr;
+      const int asked = program->protectedAsks;
+      const auto result = raised.third
+                              ? browser->NewWindow3(L"http://popups.example/new.html", raised.flags, L"", preset)
+                              : browser->NewWindow2(preset);
+      EXPECT_FALSE(result.cancel) << row.name << ", event " << step;
+      if (raised.stopped) {
+        EXPECT_NE(result.target, nullptr) << row.name << ", event " << step;
+        EXPECT_NE(result.target, preset) << row.name << ", event " << step;
+        if (result.target) result.target->Release();
+      } else {
+        EXPECT_EQ(result.target, preset) << row.name << ", event " << step;
+      }
+      // NewWindow2, windows the user asked for and windows another handler has taken never reach
+      // the program.
+      if (!raised.stopped) {
+        EXPECT_EQ(program->protectedAsks, asked) << row.name << ", event " << step;
+      }
+      ++step;
+    }
+    // ppDisp set by another handler was neither replaced nor released.
+    other->AddRef();
+    EXPECT_EQ(other->Release(), 1u) << row.name;
+    helper->SetSite(nullptr);
+    helper->Release();
+    other->Release();
+    browser->Release();
+    program->Release();
+    internal->Release();
+  }
+  OleUninitialize();
 }
 
 // The document of the fake browser: an ad image, a banner-sized image, an ordinary image, a web

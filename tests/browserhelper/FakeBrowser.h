@@ -253,13 +253,16 @@ class FakeBrowser final : public ComObject<IWebBrowser2, IConnectionPointContain
     }
   }
 
-  // NewWindow3 as the browser raises it; true when ppDisp or Cancel came back changed.
+  // NewWindow3 and NewWindow2 as the browser raises them, ppDisp set to `preset` (what another
+  // handler put there, or null), with what came back in ppDisp and Cancel.
   struct NewWindowResult {
-    IDispatch* target = nullptr;  // owned by the caller
+    IDispatch* target = nullptr;  // owned by the caller, unless it is `preset`
     bool cancel = false;
   };
-  NewWindowResult NewWindow3(const std::wstring& url, DWORD flags, const std::wstring& context = L"") {
+  NewWindowResult NewWindow3(const std::wstring& url, DWORD flags, const std::wstring& context = L"",
+                             IDispatch* preset = nullptr) {
     NewWindowResult result;
+    result.target = preset;
     VARIANT_BOOL cancel = VARIANT_FALSE;
     VARIANT ppDisp, pCancel, dwFlags, bstrContext, bstrUrl;
     ppDisp.vt = VT_BYREF | VT_DISPATCH;
@@ -278,8 +281,9 @@ class FakeBrowser final : public ComObject<IWebBrowser2, IConnectionPointContain
     result.cancel = cancel != VARIANT_FALSE;
     return result;
   }
-  NewWindowResult NewWindow2() {
+  NewWindowResult NewWindow2(IDispatch* preset = nullptr) {
     NewWindowResult result;
+    result.target = preset;
     VARIANT_BOOL cancel = VARIANT_FALSE;
     VARIANT ppDisp, pCancel;
     ppDisp.vt = VT_BYREF | VT_DISPATCH;
