@@ -75,6 +75,8 @@ Microsoft::WRL::ComPtr<colEventMessenger> colEventMessenger::Create(Prompts& pro
 HRESULT colEventMessenger::Register(_cPopUpIface* anObj, std::wstring& key) {
   if (!anObj) return E_POINTER;
   key = keys_.NextKey();
+  // A key handed out again belongs to the new object: the dropped one it named is long gone.
+  dropped_.erase(key);
   if (!mCol_.Add(key, Member(anObj))) {
     key.clear();
     return kKeyInUse;
@@ -83,9 +85,13 @@ HRESULT colEventMessenger::Register(_cPopUpIface* anObj, std::wstring& key) {
 }
 
 bool colEventMessenger::Unregister(std::wstring_view sID) {
-  if (!mCol_.RemoveKey(sID)) {
-    prompts_.Tell(UnregisterErrorText(5, kInvalidCallDescription), app::kTitle);
+  if (mCol_.RemoveKey(sID)) return true;
+  const auto dropped = dropped_.find(std::wstring(sID));
+  if (dropped != dropped_.end()) {
+    dropped_.erase(dropped);
+    return true;
   }
+  prompts_.Tell(UnregisterErrorText(5, kInvalidCallDescription), app::kTitle);
   return true;
 }
 
@@ -121,7 +127,9 @@ HRESULT colEventMessenger::SendToAll(std::wstring_view sEvent) {
   for (const Member& lost : gone) {
     for (const auto& entry : mCol_.Entries()) {
       if (entry.member.Get() == lost.Get()) {
-        mCol_.RemoveKey(std::wstring(entry.key));
+        std::wstring key = entry.key;
+        mCol_.RemoveKey(key);
+        dropped_.insert(std::move(key));
         break;
       }
     }

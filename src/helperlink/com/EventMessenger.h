@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "DavOdAveduze_h.h"
 #include "helperlink/com/DualObject.h"
@@ -40,6 +41,9 @@ class colEventMessenger final : public DualObject<_colEventMessenger, IID__colEv
 
   // The program's own side of the members below.
   HRESULT Register(_cPopUpIface* anObj, std::wstring& key);
+  // Removes the member under sID. A key that is not registered shows the unregister error box
+  // (unregistering twice, an object whose registration failed), except the key of a member that a
+  // broadcast dropped: its helper did not know, and its one late unregister answers quietly.
   bool Unregister(std::wstring_view sID);
   // Every member's SendMessage(sEvent), from the last to the first; members whose helper turned
   // out to be gone are dropped afterwards, without a message.
@@ -68,6 +72,9 @@ class colEventMessenger final : public DualObject<_colEventMessenger, IID__colEv
   ErrorReporter* errors_;
   KeyedMembers<Member> mCol_;
   RegistrationKeys keys_;
+  // Keys of dropped members whose helpers have not unregistered yet. A key leaves when its helper
+  // unregisters or when the counter hands it out again, so this holds at most one entry per key.
+  std::unordered_set<std::wstring> dropped_;
 };
 
 }  // namespace dav

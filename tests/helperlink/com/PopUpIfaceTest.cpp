@@ -412,6 +412,38 @@ TEST_F(PopUpIfaceTest, HelpersThatHangOrAreGoneAreDroppedAndTheOthersStillHearEv
   EXPECT_TRUE(host.prompts.shown.empty()) << "dropping shows nothing";
 }
 
+// The helper of a browser that hung once is dropped, but lives on and unregisters later, as it
+// always does before it lets its object go: that call answers at once, without the unregister error
+// box (which would keep the helper, and its browser, waiting on the user). A second unregister is
+// unregistering twice again.
+TEST_F(PopUpIfaceTest, AHelperDroppedForATimeoutUnregistersLaterWithoutABox) {
+  host.callBound = 500;
+  Helper& live = Connect();
+  SinkOnItsOwnThread hungSink(true);
+  ASSERT_NE(hungSink.Proxy(), nullptr);
+  Helper& hung = ConnectWith(hungSink.Proxy());
+  ASSERT_EQ(Id(hung), L"k2");
+  EXPECT_EQ(host.messenger->SendToAll(L"BlockingStatusChanged"), S_OK);
+  ASSERT_EQ(host.messenger->Members().Count(), 1u) << "the hung helper was dropped";
+  hungSink.Release();
+
+  VARIANT_BOOL done = VARIANT_FALSE;
+  EXPECT_EQ(hung.object->UnRegisterMe(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_TRUE(host.prompts.shown.empty()) << "no box for a dropped helper's unregister";
+  EXPECT_EQ(host.messenger->Members().Count(), 1u) << "the other helper stays";
+
+  done = VARIANT_FALSE;
+  EXPECT_EQ(hung.object->UnRegisterMe(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  ASSERT_EQ(host.prompts.shown.size(), 1u) << "unregistering twice";
+  EXPECT_EQ(host.prompts.shown[0].text, L"error in unregister object 5 Invalid procedure call or argument");
+
+  EXPECT_EQ(live.object->UnRegisterMe(&done), S_OK);
+  EXPECT_EQ(host.prompts.shown.size(), 1u);
+  EXPECT_EQ(host.messenger->Members().Count(), 0u);
+}
+
 TEST_F(PopUpIfaceTest, BroadcastGoesFromTheLastHelperToTheFirstAndSurvivesAHelperUnregisteringInItsEvent) {
   std::vector<std::wstring> order;
   for (int i = 0; i < 3; ++i) Connect();
