@@ -40,8 +40,8 @@ void KeepMultithreadedApartment() {
 // Runs `work` on a thread of its own in the multithreaded apartment. False when no thread could be
 // had.
 template <typename Work>
-bool RunInMultithreadedApartment(Work work) {
-  return StartDetachedThread([work = std::move(work)]() mutable {
+bool RunInMultithreadedApartment(const BoundedSink::ThreadStarter& startThread, Work work) {
+  return startThread([work = std::move(work)]() mutable {
     const HRESULT initialized = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     work();
     if (SUCCEEDED(initialized)) CoUninitialize();
@@ -73,9 +73,10 @@ bool WaitServing(HANDLE done, std::uint32_t milliseconds) {
   }
 }
 
-// The proxy's release, in its apartment.
-void ReleaseRemote(std::shared_ptr<BoundedSink::Remote> remote) {
-  RunInMultithreadedApartment([remote] {
+// The proxy's release, in its apartment. Without a thread for it the proxy is left as it is: its
+// release may call the helper, which is not done without a bound.
+void ReleaseRemote(const BoundedSink::ThreadStarter& startThread, std::shared_ptr<BoundedSink::Remote> remote) {
+  RunInMultithreadedApartment(startThread, [remote] {
     IDispatch* proxy = nullptr;
     {
       std::lock_guard<std::mutex> hold(remote->lock);
@@ -88,13 +89,17 @@ void ReleaseRemote(std::shared_ptr<BoundedSink::Remote> remote) {
 
 }  // namespace
 
-BoundedSink::BoundedSink(IDispatch* sink, std::uint32_t boundMilliseconds) {
+BoundedSink::BoundedSink(IDispatch* sink, std::uint32_t boundMilliseconds)
+    : BoundedSink(sink, boundMilliseconds, StartDetachedThread) {}
+
+BoundedSink::BoundedSink(IDispatch* sink, std::uint32_t boundMilliseconds, ThreadStarter startThread)
+    : startThread_(std::move(startThread)) {
   KeepMultithreadedApartment();
   IStream* stream = nullptr;
   auto pending = std::make_shared<PendingCall>();
   auto remote = std::make_shared<Remote>();
   if (pending->done && SUCCEEDED(CoMarshalInterThreadInterfaceInStream(IID_IDispatch, sink, &stream))) {
-    const bool started = RunInMultithreadedApartment([pending, remote, stream] {
+    const bool started = RunInMultithreadedApartment(startThread_, [pending, remote, stream] {
       IDispatch* proxy = nullptr;
       const HRESULT hr = CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, reinterpret_cast<void**>(&proxy));
       bool keep = false;
@@ -119,26 +124,22 @@ BoundedSink::BoundedSink(IDispatch* sink, std::uint32_t boundMilliseconds) {
       remote_ = std::move(remote);
       return;
     }
+    // The proxy that comes too late is let go where it arrives.
     std::lock_guard<std::mutex> hold(remote->lock);
     remote->abandoned = true;
   }
-  direct_ = sink;
+  // No proxy: every call answers as one that did not end in time.
 }
 
 BoundedSink::~BoundedSink() {
-  if (remote_) ReleaseRemote(std::move(remote_));
+  if (remote_) ReleaseRemote(startThread_, std::move(remote_));
 }
 
 HRESULT BoundedSink::Call(DISPID member, std::uint32_t boundMilliseconds) {
-  if (!remote_) {
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    return direct_ ? direct_->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr, nullptr,
-                                     nullptr)
-                   : E_UNEXPECTED;
-  }
+  if (!remote_) return kHelperCallTimedOut;
   auto call = std::make_shared<PendingCall>();
-  if (!call->done) return HRESULT_FROM_WIN32(GetLastError());
-  const bool started = RunInMultithreadedApartment([call, remote = remote_, member] {
+  if (!call->done) return kHelperCallTimedOut;
+  const bool started = RunInMultithreadedApartment(startThread_, [call, remote = remote_, member] {
     IDispatch* proxy = nullptr;
     {
       std::lock_guard<std::mutex> hold(remote->lock);
@@ -154,7 +155,7 @@ HRESULT BoundedSink::Call(DISPID member, std::uint32_t boundMilliseconds) {
     call->result = hr;
     SetEvent(call->done);
   });
-  if (!started) return E_OUTOFMEMORY;
+  if (!started) return kHelperCallTimedOut;
   if (!WaitServing(call->done, boundMilliseconds)) return kHelperCallTimedOut;
   return call->result;
 }
