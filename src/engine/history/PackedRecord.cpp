@@ -22,24 +22,42 @@ std::array<std::wstring*, kPopupFieldCount> FieldsOf(PopupRecord& r) {
           &r.menuBar, &r.toolBar,  &r.browser};
 }
 
+bool IsRequestData(std::size_t index) {
+  return index == static_cast<std::size_t>(PopupField::PostData) ||
+         index == static_cast<std::size_t>(PopupField::Headers);
+}
+
 }  // namespace
 
-PackedRecord::PackedRecord(const PopupRecord& record) {
+PackedRecord::PackedRecord(const PopupRecord& record)
+    : PackedRecord(record, Keep{std::numeric_limits<std::size_t>::max(), true}) {}
+
+PackedRecord::PackedRecord(const PopupRecord& record, Keep keep) {
   const auto fields = FieldsOf(record);
+  std::array<std::wstring_view, kPopupFieldCount> kept;
   std::size_t length = 0;
   for (std::size_t i = 0; i < kPopupFieldCount; ++i) {
-    length += fields[i]->size();
+    const std::wstring_view field = *fields[i];
+    kept[i] = IsRequestData(i) ? (keep.requestData ? field : std::wstring_view{})
+                               : field.substr(0, std::min(field.size(), keep.fieldCharacters));
+    length += kept[i].size();
     if (length > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("history entry too long");
     ends_[i] = static_cast<std::uint32_t>(length);
   }
   text_ = std::make_unique_for_overwrite<wchar_t[]>(std::max<std::size_t>(length, 1));
   wchar_t* at = text_.get();
-  for (const std::wstring* field : fields) at = std::copy(field->begin(), field->end(), at);
+  for (const std::wstring_view field : kept) at = std::copy(field.begin(), field.end(), at);
+
+  if (record.addressCut || kept[0].size() < record.url.size()) marks_ |= kAddressCut;
+  if (record.postDataDropped || (!keep.requestData && (!record.postData.empty() || !record.headers.empty()))) {
+    marks_ |= kPostDataDropped;
+  }
 }
 
 PackedRecord::PackedRecord(const PackedRecord& other)
     : text_(std::make_unique_for_overwrite<wchar_t[]>(std::max<std::size_t>(other.Length(), 1))),
-      ends_(other.ends_) {
+      ends_(other.ends_),
+      marks_(other.marks_) {
   std::copy(other.text_.get(), other.text_.get() + other.Length(), text_.get());
 }
 
@@ -55,12 +73,28 @@ std::wstring_view PackedRecord::Field(PopupField field) const {
   return {text_.get() + begin, ends_[index] - begin};
 }
 
+std::size_t PackedRecord::RequestCharacters() const {
+  return Field(PopupField::PostData).size() + Field(PopupField::Headers).size();
+}
+
+void PackedRecord::DropRequestData() {
+  if (RequestCharacters() == 0) return;
+  // Packed again without them, so that their memory goes back.
+  PopupRecord rest = Unpack();
+  rest.postData.clear();
+  rest.headers.clear();
+  rest.postDataDropped = true;
+  *this = PackedRecord(rest);
+}
+
 PopupRecord PackedRecord::Unpack() const {
   PopupRecord record;
   const auto fields = FieldsOf(record);
   for (std::size_t i = 0; i < kPopupFieldCount; ++i) {
     *fields[i] = std::wstring(Field(static_cast<PopupField>(i)));
   }
+  record.addressCut = AddressCut();
+  record.postDataDropped = PostDataDropped();
   return record;
 }
 

@@ -2,7 +2,9 @@
 // One history entry as the history keeps it for a long run: its thirteen fields one after another
 // in a single block of text of exactly their size, with the end of each field. A user who leaves
 // the program running for weeks collects thousands of entries; kept as thirteen strings each, an
-// entry costs several times its text.
+// entry costs several times its text. What an entry keeps of a page's choosing is bounded
+// (HistoryLimits): fields are cut to a length, post data and headers are kept whole or not at all,
+// and an entry can give up its post data and headers later.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +36,17 @@ inline constexpr std::size_t kPopupFieldCount = 13;
 
 class PackedRecord {
  public:
+  // What an entry keeps of its record.
+  struct Keep {
+    std::size_t fieldCharacters;  // of every field but post data and headers, the first this many
+    bool requestData;             // post data and headers: whole, or neither
+  };
+
+  // Every field whole, the record's marks as they are.
   explicit PackedRecord(const PopupRecord& record);
+  // The record as `keep` says; a cut address and post data or headers left out are marked (on
+  // top of the record's own marks).
+  PackedRecord(const PopupRecord& record, Keep keep);
   PackedRecord(const PackedRecord& other);
   PackedRecord& operator=(const PackedRecord& other);
   PackedRecord(PackedRecord&&) noexcept = default;
@@ -43,11 +55,22 @@ class PackedRecord {
   std::wstring_view Field(PopupField field) const;
   PopupRecord Unpack() const;
 
+  bool AddressCut() const { return (marks_ & kAddressCut) != 0; }
+  bool PostDataDropped() const { return (marks_ & kPostDataDropped) != 0; }
+  // The characters of post data and headers this entry holds.
+  std::size_t RequestCharacters() const;
+  // Gives up the post data and headers (marked when there were any); the rest stays.
+  void DropRequestData();
+
  private:
+  static constexpr std::uint8_t kAddressCut = 1;
+  static constexpr std::uint8_t kPostDataDropped = 2;
+
   std::size_t Length() const { return ends_.back(); }
 
   std::unique_ptr<wchar_t[]> text_;
   std::array<std::uint32_t, kPopupFieldCount> ends_{};
+  std::uint8_t marks_ = 0;
 };
 
 }  // namespace dav

@@ -18,9 +18,10 @@ void TryStep(Step&& step) {
 }
 }  // namespace
 
-PopupHistory::PopupHistory(PopupOpener& opener, std::function<void()> popUpWasBlocked)
+PopupHistory::PopupHistory(PopupOpener& opener, std::function<void()> popUpWasBlocked, HistoryLimits limits)
     : opener_(opener),
       popUpWasBlocked_(std::move(popUpWasBlocked)),
+      limits_(limits),
       counterCaption_(std::wstring(kPopUpsKilledLabel) + L"0") {}
 
 void PopupHistory::PopUpWasBlocked() {
@@ -29,7 +30,12 @@ void PopupHistory::PopUpWasBlocked() {
 
 void PopupHistory::AddPopupToList(const PopupRecord& popup) {
   TryStep([&] {
-    entries_.emplace_back(popup);
+    const std::size_t request = popup.postData.size() + popup.headers.size();
+    const bool keepRequest =
+        request <= limits_.requestCharactersPerEntry && request <= limits_.requestCharactersInTotal;
+    if (keepRequest) MakeRoomForRequestData(request);
+    entries_.emplace_back(popup, PackedRecord::Keep{limits_.fieldCharacters, keepRequest});
+    requestCharacters_ += entries_.back().RequestCharacters();
     if (observer_) observer_->EntryAdded(entries_.size() - 1);
   });
   TryStep([&] { PopUpWasBlocked(); });
@@ -48,6 +54,24 @@ std::vector<PopupRecord> PopupHistory::Entries() const {
   return all;
 }
 
+void PopupHistory::MakeRoomForRequestData(std::size_t needed) {
+  const std::size_t first = oldestHolding_;
+  bool changed = false;
+  while (requestCharacters_ + needed > limits_.requestCharactersInTotal && oldestHolding_ < entries_.size()) {
+    PackedRecord& oldest = entries_[oldestHolding_];
+    const std::size_t held = oldest.RequestCharacters();
+    if (held > 0) {
+      oldest.DropRequestData();
+      requestCharacters_ -= held;
+      changed = true;
+    }
+    ++oldestHolding_;
+  }
+  if (changed && observer_) {
+    TryStep([&] { observer_->EntriesChanged(first, oldestHolding_ - 1); });
+  }
+}
+
 void PopupHistory::CountEntry() {
   const double count = ExtractNumber(counterCaption_, false) + 1;
   counterCaption_ = std::wstring(kPopUpsKilledLabel) + DecimalText(static_cast<std::int64_t>(count));
@@ -56,6 +80,8 @@ void PopupHistory::CountEntry() {
 
 void PopupHistory::Clear() {
   entries_.clear();
+  requestCharacters_ = 0;
+  oldestHolding_ = 0;
   TryStep([&] {
     if (observer_) observer_->HistoryCleared();
   });

@@ -1,5 +1,6 @@
 #include "engine/history/PopupOpener.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -35,12 +36,21 @@ bool PopupOpener::OpenSite(const PopupRequest& request) {
 }
 
 bool PopupOpener::OpenRecord(const PopupRecord& record) {
+  if (record.addressCut) {
+    ShowCutAddress(record.url);
+    return false;
+  }
   PopupRequest request;
   try {
     request = RequestOf(record);
   } catch (const RuntimeError& error) {
     ShowFailure(record.url, error);
     return false;
+  }
+  if (record.postDataDropped) {
+    // What is left of given-up post data and headers (nothing, in the history's records) is not sent.
+    request.postData.clear();
+    request.headers.clear();
   }
   return OpenSite(request);
 }
@@ -100,6 +110,14 @@ bool PopupOpener::OpenInInternetExplorer(const PopupRequest& request) {
 void PopupOpener::ShowFailure(std::wstring_view url, const RuntimeError& error) {
   prompts_.Ask(L"This pop up could not be opened:\n\n" + std::wstring(url) + L"\n\n" +
                    error.Description(),
+               app::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
+}
+
+void PopupOpener::ShowCutAddress(std::wstring_view url) {
+  constexpr std::size_t kShown = 200;
+  const std::wstring beginning(url.substr(0, std::min(url.size(), kShown)));
+  prompts_.Ask(L"This pop up was not opened, because its address was longer than the history "
+               L"keeps and only its beginning was kept:\n\n" + beginning + L"...",
                app::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
 }
 

@@ -25,12 +25,15 @@ class PopupOpener {
   bool OpenSite(const PopupRequest& request);
 
   // A history entry's pop-up; an entry whose numbers or truth values cannot be read back is shown
-  // to the user like a failing browser.
+  // to the user like a failing browser. An entry whose address was cut is not opened (a shortened
+  // address is another address): the user is told. An entry whose post data and headers were given
+  // up opens by its address, with neither: never with a part of its post data.
   bool OpenRecord(const PopupRecord& record);
 
  private:
   bool OpenInInternetExplorer(const PopupRequest& request);
   void ShowFailure(std::wstring_view url, const RuntimeError& error);
+  void ShowCutAddress(std::wstring_view url);
   void ShowPartialOpening(std::wstring_view url, std::wstring_view problem);
 
   InternetExplorerLauncher& internetExplorer_;

@@ -1,6 +1,7 @@
 #pragma once
 // One blocked pop-up as the history keeps it: every field as text, the way the history list shows
-// it (numbers in decimal, truth values "True" / "False", empty where the source had nothing).
+// it (numbers in decimal, truth values "True" / "False", empty where the source had nothing), and
+// what the history did not keep of it (HistoryLimits).
 #include <string>
 
 namespace dav {
@@ -19,6 +20,10 @@ struct PopupRecord {
   std::wstring statusBar;
   std::wstring menuBar;
   std::wstring toolBar;
+  // Only the beginning of the address was kept: the entry can no longer be opened.
+  bool addressCut = false;
+  // The post data and headers were given up (both empty here): the entry opens by its address.
+  bool postDataDropped = false;
 
   bool operator==(const PopupRecord&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "engine/history/PopupRequest.h"
 
+#include <utility>
+
 #include "platform/Text.h"
 #include "settings/ValueConversion.h"
 
@@ -9,14 +11,14 @@ namespace {
 std::wstring TruthText(bool value) { return value ? L"True" : L"False"; }
 }  // namespace
 
-PopupRecord RecordOf(const PopupRequest& request) {
+PopupRecord RecordOf(PopupRequest request) {
   PopupRecord record;
-  record.browser = request.browser;
-  record.url = request.url;
-  record.frameName = request.frameName;
+  record.browser = std::move(request.browser);
+  record.url = std::move(request.url);
+  record.frameName = std::move(request.frameName);
   record.flags = DecimalText(request.flags);
-  record.postData = request.postData;
-  record.headers = request.headers;
+  record.postData = std::move(request.postData);
+  record.headers = std::move(request.headers);
   record.height = DecimalText(request.height);
   record.width = DecimalText(request.width);
   record.left = DecimalText(request.left);
@@ -48,7 +50,7 @@ PopupRecord NetscapeRecord(std::wstring url) {
   PopupRequest request;
   request.browser = kNetscapeKind;
   request.url = std::move(url);
-  return RecordOf(request);
+  return RecordOf(std::move(request));
 }
 
 }  // namespace dav

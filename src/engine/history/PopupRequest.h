@@ -29,8 +29,9 @@ struct PopupRequest {
   bool toolBar = true;
 };
 
-// Every value as text: numbers in decimal, truth values "True" or "False".
-PopupRecord RecordOf(const PopupRequest& request);
+// Every value as text: numbers in decimal, truth values "True" or "False". The texts are moved
+// over from the request (a pop-up's post data can be large).
+PopupRecord RecordOf(PopupRequest request);
 
 // What reopening a history entry uses: everything but the frame name, which is left empty.
 // Throws RuntimeError (Type mismatch, Overflow) when a number or truth value cannot be read back.

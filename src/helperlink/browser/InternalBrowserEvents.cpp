@@ -1,5 +1,7 @@
 #include "helperlink/browser/InternalBrowserEvents.h"
 
+#include <utility>
+
 #include "engine/history/PopupRequest.h"
 #include "platform/errors/RuntimeError.h"
 
@@ -56,7 +58,7 @@ void InternalBrowserEvents::HandlePopup(const BrowserNavigation& navigation) {
   if (services_.protectedSites.IsProtectedAddress(navigation.url)) {
     services_.opener.OpenSite(request);  // reports its own failures
   } else {
-    services_.history.AddPopupToList(RecordOf(request));
+    services_.history.AddPopupToList(RecordOf(std::move(request)));
   }
 }
 

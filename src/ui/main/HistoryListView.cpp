@@ -18,15 +18,23 @@ constexpr std::array<const wchar_t*, 12> kColumnHeadings = {
     L"Width",  L"Left",  L"Top",       L"StatusBar", L"MenuBar", L"ToolBar"};
 constexpr int kColumnWidth = 100;  // at 96 DPI
 
+// What a row shows of an entry that did not keep all of itself.
+constexpr std::wstring_view kAddressCutMark = L"[address cut] ";
+constexpr std::wstring_view kPostDataDroppedMark = L"[post data not kept] ";
+constexpr std::wstring_view kNotKept = L"[not kept]";
+
 // The pictures of the two browser kinds, in image list order.
 enum BrowserPicture { kInternetExplorerPicture = 0, kNetscapePicture = 1 };
 
-// The list's own text buffer gets as much of the text as fits, always ended.
-void CopyText(std::wstring_view text, wchar_t* buffer, int capacity) {
+// The list's own text buffer gets as much of `mark` and then `text` as fits, always ended.
+void CopyText(std::wstring_view mark, std::wstring_view text, wchar_t* buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0) return;
-  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(capacity) - 1);
-  std::copy_n(text.data(), count, buffer);
-  buffer[count] = L'\0';
+  std::size_t room = static_cast<std::size_t>(capacity) - 1;
+  const std::size_t marked = std::min(mark.size(), room);
+  wchar_t* at = std::copy_n(mark.data(), marked, buffer);
+  room -= marked;
+  at = std::copy_n(text.data(), std::min(text.size(), room), at);
+  *at = L'\0';
 }
 
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
@@ -94,6 +102,13 @@ std::optional<std::size_t> HistoryListView::SelectedIndex() const {
   return static_cast<std::size_t>(selected);
 }
 
+void HistoryListView::EntriesChanged(std::size_t first, std::size_t last) {
+  const std::size_t count = history_.Count();
+  if (first >= count || first > last) return;
+  const std::size_t end = std::min({last, count - 1, static_cast<std::size_t>(INT_MAX)});
+  SendMessageW(list_, LVM_REDRAWITEMS, first, end);
+}
+
 void HistoryListView::EntryAdded(std::size_t index) {
   // The list only learns the new number of rows; it asks for a row's cells when it shows it.
   const int count = static_cast<int>(std::min<std::size_t>(history_.Count(), INT_MAX));
@@ -123,7 +138,14 @@ void HistoryListView::FillRow(LVITEMW& item) const {
   const auto index = static_cast<std::size_t>(item.iItem);
   if ((item.mask & LVIF_TEXT) && item.iSubItem >= 0 && item.iSubItem < static_cast<int>(kColumnHeadings.size())) {
     const auto field = static_cast<PopupField>(static_cast<int>(PopupField::Url) + item.iSubItem);
-    CopyText(history_.Field(index, field), item.pszText, item.cchTextMax);
+    const bool dropped = history_.PostDataDropped(index);
+    std::wstring_view mark;
+    if (field == PopupField::Url) {
+      mark = history_.AddressCut(index) ? kAddressCutMark : dropped ? kPostDataDroppedMark : std::wstring_view{};
+    } else if (dropped && (field == PopupField::PostData || field == PopupField::Headers)) {
+      mark = kNotKept;
+    }
+    CopyText(mark, history_.Field(index, field), item.pszText, item.cchTextMax);
   }
   if (item.mask & LVIF_IMAGE) {
     item.iImage = history_.Field(index, PopupField::Browser) == L"NN" ? kNetscapePicture : kInternetExplorerPicture;

@@ -4,7 +4,10 @@
 // picture per row), the counter label lblPopUpsKilled and the "&Clear" button, which follows the
 // history commands' enabled state. The list holds no rows of its own (LVS_OWNERDATA): it knows
 // how many entries there are and asks for the text and picture of the rows it shows, so an entry
-// is kept once, in the history.
+// is kept once, in the history. An entry that did not keep all of itself says so in its address
+// column, ahead of the address (where the column shows it however long the address):
+// "[address cut] " when only the address's beginning was kept, "[post data not kept] " when its
+// post data and headers were given up; its "PostData" and "Headers" columns then read "[not kept]".
 #include <windows.h>
 #include <commctrl.h>
 
@@ -24,6 +27,7 @@ class HistoryListView final : public HistoryObserver {
   HistoryListView& operator=(const HistoryListView&) = delete;
 
   void EntryAdded(std::size_t index) override;
+  void EntriesChanged(std::size_t first, std::size_t last) override;
   void HistoryCleared() override;
   void CommandsEnabled(bool bEnable) override;
   void CounterCaptionChanged(std::wstring_view caption) override;

@@ -18,6 +18,9 @@ class RecordingObserver final : public HistoryObserver {
     events.push_back(L"added " + std::to_wstring(index));
     if (failAdd) throw std::runtime_error("list view refused the item");
   }
+  void EntriesChanged(std::size_t first, std::size_t last) override {
+    events.push_back(L"changed " + std::to_wstring(first) + L"-" + std::to_wstring(last));
+  }
   void HistoryCleared() override { events.push_back(L"cleared"); }
   void CommandsEnabled(bool bEnable) override {
     events.push_back(bEnable ? L"enabled" : L"disabled");
@@ -205,6 +208,127 @@ TEST_F(PopupHistoryTest, AReopenAskedForDuringAnotherOneIsDropped) {
   EXPECT_EQ(nestedResults, (std::vector<bool>{false, false}));
   EXPECT_FALSE(history.IsReopening());
   EXPECT_TRUE(history.OpenLastPopup());  // and the next one, after it, opens again
+}
+
+// ---- What an entry keeps of what a page chose -------------------------------------------------
+
+PopupRecord PostedEntry(std::wstring url, std::size_t postData, std::size_t headers) {
+  PopupRequest request;
+  request.browser = L"IE";
+  request.url = std::move(url);
+  request.postData = std::wstring(postData, L'p');
+  request.headers = std::wstring(headers, L'h');
+  return RecordOf(request);
+}
+
+TEST_F(PopupHistoryTest, AnEntryKeepsItsAddressUpTo2083CharactersAndItsPostDataWholeOrNotAtAll) {
+  const HistoryLimits limits;
+  ASSERT_EQ(limits.fieldCharacters, 2083u);
+  ASSERT_EQ(limits.requestCharactersPerEntry, 256u * 1024);
+  const std::size_t perEntry = limits.requestCharactersPerEntry;
+  const std::wstring web = L"http://ads.example/?";
+  const struct {
+    std::size_t urlLength, postData, headers;
+    bool addressCut, postDataDropped;
+  } cases[] = {
+      {2083, perEntry - 100, 100, false, false},  // both at their limits: kept whole
+      {2084, 0, 0, true, false},                  // one character beyond: the address is cut
+      {100000, 10, 10, true, false},              // a data: address of a page's choosing
+      {40, perEntry, 1, false, true},             // together beyond one entry's share: neither kept
+      {40, perEntry + 1, 0, false, true},
+      {40, 0, perEntry + 1, false, true},
+      {40, 1024 * 1024, 20, false, true},         // the 1 MB form
+  };
+  for (const auto& c : cases) {
+    history.Clear();
+    const std::wstring url = web + std::wstring(c.urlLength - web.size(), L'u');
+    const PopupRecord posted = PostedEntry(url, c.postData, c.headers);
+    history.AddPopupToList(posted);
+    const std::string name = "address " + std::to_string(c.urlLength) + ", post data " + std::to_string(c.postData) +
+                             ", headers " + std::to_string(c.headers);
+    ASSERT_EQ(history.Count(), 1u) << name;
+    const PopupRecord kept = history.Entry(0);
+    EXPECT_EQ(kept.addressCut, c.addressCut) << name;
+    EXPECT_EQ(kept.postDataDropped, c.postDataDropped) << name;
+    EXPECT_EQ(kept.url, url.substr(0, 2083)) << name;
+    EXPECT_EQ(kept.postData, c.postDataDropped ? L"" : posted.postData) << name;
+    EXPECT_EQ(kept.headers, c.postDataDropped ? L"" : posted.headers) << name;
+    EXPECT_EQ(history.RequestCharacters(), kept.postData.size() + kept.headers.size()) << name;
+    EXPECT_EQ(history.AddressCut(0), c.addressCut) << name;
+    EXPECT_EQ(history.PostDataDropped(0), c.postDataDropped) << name;
+    // The rest of the entry is kept as it came.
+    EXPECT_EQ(kept.flags, posted.flags);
+    EXPECT_EQ(kept.statusBar, posted.statusBar);
+    EXPECT_EQ(kept.browser, L"IE");
+  }
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: 1");
+}
+
+TEST_F(PopupHistoryTest, TheOldestEntriesGiveUpTheirPostDataFirstAndEveryEntryStaysListed) {
+  const HistoryLimits limits;
+  constexpr std::size_t kPosted = 200 * 1024;  // within one entry's share; 20 of them fit the total
+  const std::size_t fitting = limits.requestCharactersInTotal / kPosted;
+  ASSERT_EQ(fitting, 20u);
+  history.AddPopupToList(PostedEntry(L"http://get.example/", 0, 0));  // holds nothing to give up
+  for (std::size_t i = 0; i < fitting; ++i) history.AddPopupToList(PostedEntry(L"http://post.example/", kPosted, 0));
+  EXPECT_EQ(history.RequestCharacters(), fitting * kPosted);
+  for (std::size_t i = 0; i <= fitting; ++i) EXPECT_FALSE(history.PostDataDropped(i)) << i;
+
+  observer.events.clear();
+  history.AddPopupToList(PostedEntry(L"http://post.example/latest", kPosted, 0));
+  EXPECT_EQ(observer.events.front(), L"changed 0-1") << "the entry without post data is passed over";
+  EXPECT_FALSE(history.PostDataDropped(0));
+  EXPECT_TRUE(history.PostDataDropped(1));
+  for (std::size_t i = 2; i < history.Count(); ++i) EXPECT_FALSE(history.PostDataDropped(i)) << i;
+  EXPECT_EQ(history.RequestCharacters(), fitting * kPosted);
+  EXPECT_EQ(history.Field(1, PopupField::PostData), L"");
+
+  // Half as much again fits only when the next oldest gives its up as well, and no more of them.
+  observer.events.clear();
+  history.AddPopupToList(PostedEntry(L"http://post.example/half", kPosted / 2 - 5, 5));
+  EXPECT_EQ(observer.events.front(), L"changed 2-2");
+  EXPECT_TRUE(history.PostDataDropped(2));
+  EXPECT_FALSE(history.PostDataDropped(3));
+  EXPECT_FALSE(history.PostDataDropped(history.Count() - 1));
+  EXPECT_LE(history.RequestCharacters(), limits.requestCharactersInTotal);
+  EXPECT_EQ(history.Count(), fitting + 3);
+  EXPECT_EQ(history.CounterCaption(), L"Pop Ups Killed: " + std::to_wstring(fitting + 3));
+
+  // After Clear the whole total is there again.
+  history.Clear();
+  EXPECT_EQ(history.RequestCharacters(), 0u);
+  for (std::size_t i = 0; i < fitting; ++i) history.AddPopupToList(PostedEntry(L"http://post.example/", kPosted, 0));
+  for (std::size_t i = 0; i < fitting; ++i) EXPECT_FALSE(history.PostDataDropped(i)) << i;
+}
+
+TEST_F(PopupHistoryTest, AnEntryThatGaveUpItsPostDataReopensByItsAddressAloneAndTheOthersWithTheirs) {
+  const HistoryLimits small{2083, 10, 10};
+  PopupHistory limited(opener, [] {}, small);
+  limited.AddPopupToList(PostedEntry(L"http://first.example/form", 6, 4));   // kept, then given up
+  limited.AddPopupToList(PostedEntry(L"http://second.example/form", 3, 2));  // kept
+  limited.AddPopupToList(PostedEntry(L"http://big.example/form", 11, 0));    // never kept
+  ASSERT_TRUE(limited.PostDataDropped(0));
+  ASSERT_FALSE(limited.PostDataDropped(1));
+  ASSERT_TRUE(limited.PostDataDropped(2));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(limited.OpenPopupFromItem(i)) << i;
+  std::vector<std::wstring> navigations;
+  for (const auto& call : internetExplorer.calls) {
+    if (call.rfind(L"Navigate2=", 0) == 0) navigations.push_back(call);
+  }
+  EXPECT_EQ(navigations, (std::vector<std::wstring>{L"Navigate2=http://first.example/form|0|||",
+                                                    L"Navigate2=http://second.example/form|0||ppp|hh",
+                                                    L"Navigate2=http://big.example/form|0|||"}));
+  EXPECT_TRUE(prompts.shown.empty()) << "the list already marks such an entry";
+}
+
+TEST_F(PopupHistoryTest, AnEntryWhoseAddressWasCutIsNotReopenedAndTheUserIsTold) {
+  history.AddPopupToList(PostedEntry(L"http://long.example/?" + std::wstring(5000, L'q'), 10, 0));
+  ASSERT_TRUE(history.AddressCut(0));
+  EXPECT_FALSE(history.OpenLastPopup());
+  EXPECT_TRUE(internetExplorer.calls.empty()) << "a shortened address is another address";
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_NE(prompts.shown[0].text.find(L"http://long.example/?qqq"), std::wstring::npos);
+  EXPECT_LT(prompts.shown[0].text.size(), 500u) << "the box shows the address's beginning";
 }
 
 TEST_F(PopupHistoryTest, WorksWithoutAnObserver) {

@@ -214,6 +214,52 @@ TEST_F(PopupOpenerTest, AnUnreadableRecordIsShownAndOpensNothing) {
   EXPECT_NE(prompts.shown[0].text.find(L"http://x/"), std::wstring::npos);
 }
 
+// Entries that did not keep all of themselves (the history's limits): post data and headers that
+// were given up are never sent, not even a part of them, and the pop-up opens by its address; a cut
+// address is another address, so the pop-up does not open at all.
+TEST_F(PopupOpenerTest, AnEntryThatWasCutOpensByItsAddressOnlyOrNotAtAll) {
+  const auto entry = [](bool addressCut, bool postDataDropped, std::wstring postData, std::wstring headers) {
+    auto request = Popup(L"IE", L"http://forms.example/send");
+    request.flags = 4;
+    request.postData = std::move(postData);
+    request.headers = std::move(headers);
+    request.width = 300;
+    PopupRecord record = RecordOf(request);
+    record.addressCut = addressCut;
+    record.postDataDropped = postDataDropped;
+    return record;
+  };
+  const struct {
+    const char* name;
+    PopupRecord record;
+    const wchar_t* navigation;  // null: nothing opens, the user is told
+  } cases[] = {
+      {"kept whole", entry(false, false, L"a=1&b=2", L"Content-Type: x\r\n"),
+       L"Navigate2=http://forms.example/send|4||a=1&b=2|Content-Type: x\r\n"},
+      {"post data given up", entry(false, true, L"", L""), L"Navigate2=http://forms.example/send|4|||"},
+      {"given up, a part left", entry(false, true, L"a=1&b", L"Content-Ty"), L"Navigate2=http://forms.example/send|4|||"},
+      {"address cut", entry(true, false, L"a=1", L""), nullptr},
+      {"address cut, post data given up", entry(true, true, L"", L""), nullptr},
+  };
+  for (const auto& c : cases) {
+    internetExplorer.calls.clear();
+    prompts.shown.clear();
+    EXPECT_EQ(opener.OpenRecord(c.record), c.navigation != nullptr) << c.name;
+    if (c.navigation) {
+      ASSERT_GE(internetExplorer.calls.size(), 3u) << c.name;
+      EXPECT_EQ(internetExplorer.calls[1], c.navigation) << c.name;
+      EXPECT_EQ(internetExplorer.calls[2], L"Width=300") << c.name << ": the rest of the entry is used";
+      EXPECT_TRUE(prompts.shown.empty()) << c.name;
+    } else {
+      EXPECT_TRUE(internetExplorer.calls.empty()) << c.name << ": no browser is even created";
+      ASSERT_EQ(prompts.shown.size(), 1u) << c.name;
+      EXPECT_NE(prompts.shown[0].text.find(L"http://forms.example/send"), std::wstring::npos) << c.name;
+      EXPECT_EQ(prompts.shown[0].caption, app::kTitle);
+      EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Exclamation);
+    }
+  }
+}
+
 TEST_F(PopupOpenerTest, WebAddressTest) {
   EXPECT_TRUE(IsWebAddress(L"http://a"));
   EXPECT_TRUE(IsWebAddress(L"Ftp://a"));
