@@ -113,7 +113,9 @@ void Program::RunStartUpSteps() {
 
   // The browser helper's registration, for "Block IE 5 and higher" and the diagnostics dialog.
   helperKeys_ = std::make_unique<Win32HelperRegistry>(prompts_, *gErrorHandler);
-  helperRegistry_ = std::make_unique<HelperRegistry>(*helperKeys_);
+  HelperPlaces helperPlaces;
+  helperPlaces.programFolder = ExecutableFolder();
+  helperRegistry_ = std::make_unique<HelperRegistry>(*helperKeys_, std::move(helperPlaces));
 
   // 9-10. The alert window and the main window, loaded hidden.
   mainWindow_ = std::make_unique<frmDavodAveduze>(MainWindowServices{

@@ -33,4 +33,16 @@ bool LiesInsideAnyOf(std::wstring_view path, const std::vector<std::wstring>& fo
   return false;
 }
 
+std::vector<std::wstring> ProgramFilesFolders(const ProgramFilesAnswers& answers) {
+  std::vector<std::wstring> folders;
+  for (const auto* answer :
+       {&answers.programFilesX64, &answers.registered64Bit, &answers.programFiles, &answers.programFilesX86}) {
+    if (!*answer || (*answer)->empty()) continue;
+    bool known = false;
+    for (const auto& folder : folders) known = known || EqualsNoCase(folder, **answer);
+    if (!known) folders.push_back(**answer);
+  }
+  return folders;
+}
+
 }  // namespace dav

@@ -5,6 +5,7 @@
 // user. The rule is the location: inside one of the system's Program Files folders, which only
 // administrators (and the system) may write and whose subfolders inherit that, while a per-user
 // setup cannot write there at all.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,23 @@ inline constexpr std::wstring_view kMachineRegistrationRefused =
 // True when `path` (a full path) lies below one of `folders`, compared without regard to case at
 // a folder boundary. A path with "." or ".." parts counts as outside.
 bool LiesInsideAnyOf(std::wstring_view path, const std::vector<std::wstring>& folders);
+
+// What the system answers about its Program Files folders, as the asking process sees them
+// (nothing: the question failed). A 32-bit process on 64-bit Windows gets the 32-bit folder for
+// FOLDERID_ProgramFiles and nothing for FOLDERID_ProgramFilesX64, which is not supported for
+// 32-bit processes; the 64-bit folder reaches it only through the registry's 64-bit view: the value
+// ProgramW6432Dir (else ProgramFilesDir) of the key
+// HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion, machine-wide values that only
+// administrators can change. The environment variable ProgramW6432 is not asked: a user's own
+// processes can set it (in HKEY_CURRENT_USER\Environment) for a process that then runs elevated.
+struct ProgramFilesAnswers {
+  std::optional<std::wstring> programFiles;     // FOLDERID_ProgramFiles
+  std::optional<std::wstring> programFilesX86;  // FOLDERID_ProgramFilesX86
+  std::optional<std::wstring> programFilesX64;  // FOLDERID_ProgramFilesX64
+  std::optional<std::wstring> registered64Bit;  // the registry values, 64-bit view
+};
+
+// The Program Files folders named by the answers (empty answers left out), each once.
+std::vector<std::wstring> ProgramFilesFolders(const ProgramFilesAnswers& answers);
 
 }  // namespace dav

@@ -24,23 +24,26 @@ std::wstring Widen(const char* text) {
 
 HelperCommands::HelperCommands(HelperCommandServices services) : services_(std::move(services)) {}
 
-std::wstring HelperCommands::DeleteQuestion(std::wstring_view classId) const {
-  std::wstring name = services_.registry.getBHOClassName(classId);
-  if (name.empty()) name = std::wstring(classId);
+std::wstring HelperCommands::DeleteQuestion(const ListedHelper& helper) const {
+  std::wstring name = services_.registry.getBHOClassName(helper.classId, helper.view);
+  if (name.empty()) name = ListedHelperText(helper);
   return L"Remove the browser helper \"" + name + L"\" from Internet Explorer's helper list?";
 }
 
-bool HelperCommands::DeleteHelper(std::wstring_view selectedClassId) {
-  if (selectedClassId.empty()) return false;
-  if (services_.registry.getBHOClassName(selectedClassId) != kHelperProgId) {
-    const PromptAnswer answer = services_.prompts.Ask(DeleteQuestion(selectedClassId), services_.title,
-                                                      PromptButtons::YesNo, PromptIcon::Question);
+bool HelperCommands::DeleteHelper(std::wstring_view selectedHelper) {
+  const auto helper = ParseListedHelper(selectedHelper);
+  if (!helper) return false;
+  if (services_.registry.getBHOClassName(helper->classId, helper->view) != kHelperProgId) {
+    const PromptAnswer answer = services_.prompts.Ask(DeleteQuestion(*helper), services_.title, PromptButtons::YesNo,
+                                                      PromptIcon::Question);
     if (answer != PromptAnswer::Yes) return false;
   }
-  return services_.registry.DeleteHelperKey(selectedClassId);
+  return services_.registry.DeleteHelperKey(helper->classId, helper->view);
 }
 
 std::wstring HelperCommands::RegistrationToolPath() const { return services_.systemFolder + L"\\regsvr32.exe"; }
+
+std::wstring HelperCommands::Helper32Path() const { return services_.programFolder + L"\\" + kHelperFile32; }
 
 std::wstring HelperCommands::RegistrationArguments() const {
   return L"\"" + services_.programFolder + L"\\" + std::wstring(kHelperFileName) + L"\"";
@@ -50,11 +53,18 @@ void HelperCommands::FixRegistration() {
   try {
     services_.prompts.Ask(kCloseBrowsersMessage, services_.title, PromptButtons::Ok, PromptIcon::None);
     auto& registry = services_.registry;
-    for (const auto& id : registry.GetBHOs()) {
-      if (registry.getBHOClassName(id) == kHelperProgId) registry.DeleteHelperKey(id);
+    for (const auto& helper : registry.ListedHelpers()) {
+      if (registry.getBHOClassName(helper.classId, helper.view) == kHelperProgId) {
+        registry.DeleteHelperKey(helper.classId, helper.view);
+      }
     }
     if (!services_.shell.Start(RegistrationToolPath(), RegistrationArguments())) {
       throw RuntimeError(kErrFileNotFound, L"File not found: " + RegistrationToolPath());
+    }
+    const std::wstring helper32 = Helper32Path();
+    if (!services_.shell.FileExists(helper32)) throw RuntimeError(kErrFileNotFound, L"File not found: " + helper32);
+    if (!registry.RegisterHelperClass(helper32, RegistryView::Bits32)) {
+      throw RuntimeError(kErrPathFileAccess, L"Path/File access error: " + helper32);
     }
     registry.SetHelperEnabled(true);
   } catch (const RuntimeError& error) {

@@ -37,19 +37,24 @@ class HelperCommands {
  public:
   explicit HelperCommands(HelperCommandServices services);
 
-  // "&Delete Helper Registration" with the selected class id (empty: none selected). Another
-  // maker's helper is removed only after a Yes to the question that names its class name; the
-  // program's own helper without a question. True when the entry was removed.
-  bool DeleteHelper(std::wstring_view selectedClassId);
+  // "&Delete Helper Registration" with the selected entry as the list shows it (ListedHelperText;
+  // empty: none selected). Another maker's helper is removed only after a Yes to the question that
+  // names its class name; the program's own helper without a question. True when the entry was
+  // removed.
+  bool DeleteHelper(std::wstring_view selectedHelper);
   // The question asked before another maker's helper is removed.
-  std::wstring DeleteQuestion(std::wstring_view classId) const;
+  std::wstring DeleteQuestion(const ListedHelper& helper) const;
 
-  // "&Fix Registration": the notice, stale entries of the program's own helper removed, regsvr32
-  // started on the helper's file, and the helper switched on.
+  // "&Fix Registration": the notice; stale entries of the program's own helper removed from both
+  // helper lists; regsvr32 started on brwhook.dll (the 64-bit class); brwhook32.dll's class written
+  // in the 32-bit view by the program itself (no process of the program can load a 32-bit DLL), as
+  // the helper's own registration would; and the helper switched on in both views.
   void FixRegistration();
   // regsvr32 in the system folder, and its argument: the helper's full path in double quotes.
   std::wstring RegistrationToolPath() const;
   std::wstring RegistrationArguments() const;
+  // brwhook32.dll in the program's folder, whose class "Fix Registration" writes itself.
+  std::wstring Helper32Path() const;
 
   // "&Create Debug File": `report` exactly, as "debug.txt" in the program's folder, then the
   // confirmation. True when written.

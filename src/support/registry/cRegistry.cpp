@@ -33,7 +33,8 @@ DWORD AnsiDataSize(DWORD type, DWORD wideSize) {
 
 }  // namespace
 
-cRegistry::cRegistry(Prompts& prompts, ErrorReporter& errors) : prompts_(prompts), errors_(errors) {}
+cRegistry::cRegistry(Prompts& prompts, ErrorReporter& errors, REGSAM view)
+    : prompts_(prompts), errors_(errors), view_(view) {}
 
 cRegistry::~cRegistry() {
   if (key_ != nullptr) RegCloseKey(key_);
@@ -75,7 +76,7 @@ bool cRegistry::CreateDirectory(std::wstring_view sNewDirName) {
   wchar_t emptyClass[] = L"";
   HKEY created = nullptr;
   DWORD disposition = 0;
-  if (RegCreateKeyExW(key_, name.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+  if (RegCreateKeyExW(key_, name.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | view_,
                       nullptr, &created, &disposition) != ERROR_SUCCESS) {
     return false;
   }
@@ -86,7 +87,7 @@ bool cRegistry::CreateDirectory(std::wstring_view sNewDirName) {
 bool cRegistry::DeleteDirectory(std::wstring_view sKeyName) {
   if (!isOpen_) return false;
   const std::wstring name(sKeyName);
-  return RegDeleteKeyW(key_, name.c_str()) == ERROR_SUCCESS;
+  return RegDeleteKeyExW(key_, name.c_str(), view_, 0) == ERROR_SUCCESS;
 }
 
 Variant cRegistry::ValueNames(bool withLegacyLimits) const {
@@ -137,7 +138,7 @@ void cRegistry::CreateKeyPath(std::wstring_view fullPath) {
   if (!split) return;
   // With an unknown root nothing can be created; the caller's own open reports it once.
   if (RootKeyValueOfPath(fullPath) == 0) return;
-  cRegistry worker(prompts_, errors_);
+  cRegistry worker(prompts_, errors_, view_);
   const bool present = worker.OpenRegistryString(fullPath) == kTrue;
   if (!present) {
     if (worker.OpenRegistryString(split->before)) {
@@ -183,7 +184,7 @@ std::int16_t cRegistry::OpenRegistry(std::uint32_t rtHKey, std::wstring_view sbD
   rootKey_ = rtHKey;
   subDirectory_ = std::wstring(sbDr);
   HKEY opened = nullptr;
-  if (RegOpenKeyExW(ToHkey(rtHKey), subDirectory_.c_str(), 0, kOpenAccess, &opened) !=
+  if (RegOpenKeyExW(ToHkey(rtHKey), subDirectory_.c_str(), 0, kOpenAccess | view_, &opened) !=
       ERROR_SUCCESS) {
     return kFalse;
   }

@@ -26,7 +26,9 @@ class cRegistry {
   static constexpr REGSAM kOpenAccess = 0x2000F;
 
   // `prompts` shows the unknown-root message; `errors` receives the unsupported-type report.
-  cRegistry(Prompts& prompts, ErrorReporter& errors);
+  // `view` (KEY_WOW64_64KEY or KEY_WOW64_32KEY; 0: the process's own) is the registry view in which
+  // every key of the object is opened, created and deleted.
+  cRegistry(Prompts& prompts, ErrorReporter& errors, REGSAM view = 0);
   ~cRegistry();
   cRegistry(const cRegistry&) = delete;
   cRegistry& operator=(const cRegistry&) = delete;
@@ -73,6 +75,7 @@ class cRegistry {
   std::wstring subDirectory_;
   HKEY key_ = nullptr;
   bool isOpen_ = false;
+  REGSAM view_ = 0;
 };
 
 }  // namespace dav

@@ -76,18 +76,21 @@ void frmDebug::RefreshAll() {
   IgnoringErrors([&] {
     const auto exists = [this](std::wstring_view path) { return services_.shell.FileExists(path); };
     const std::wstring helpers = GetBHOString(services_.registry, exists);
-    SetText(IDC_txtDebug, DebugReport(sources.debugString(), services_.registry.CanChangeHelperList(), helpers));
+    SetText(IDC_txtDebug, DebugReport(sources.debugString(), HelperStatusLines(services_.registry), helpers));
   });
-  // The helper list: a failure here ends the refresh, unreported.
+  // The helper lists of both views: a failure here ends the refresh, unreported.
   try {
     const HWND list = Item(IDC_lstBHOs);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    const auto ids = services_.registry.GetBHOs();
-    if (ids.empty()) {
+    const auto helpers = services_.registry.ListedHelpers();
+    if (helpers.empty()) {
       SetText(IDC_txtclassName, std::wstring(kNoHelpersFound));
       return;
     }
-    for (const auto& id : ids) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(id.c_str()));
+    for (const auto& helper : helpers) {
+      const std::wstring text = ListedHelperText(helper);
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
   } catch (...) {
   }
 }
@@ -105,10 +108,10 @@ std::wstring frmDebug::SelectedHelper() const {
 }
 
 void frmDebug::SelectHelper() {
-  const std::wstring id = SelectedHelper();
-  if (id.empty()) return;
-  SetText(IDC_txtclassName, services_.registry.getBHOClassName(id));
-  SetText(IDC_txtBHOPath, services_.registry.GetHelperLocation(id));
+  const auto helper = ParseListedHelper(SelectedHelper());
+  if (!helper) return;
+  SetText(IDC_txtclassName, services_.registry.getBHOClassName(helper->classId, helper->view));
+  SetText(IDC_txtBHOPath, services_.registry.GetHelperLocation(helper->classId, helper->view));
   const std::wstring path = ControlText(IDC_txtBHOPath);
   SetText(IDC_lblExists, TrueFalseText(!path.empty() && services_.shell.FileExists(path)));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // frmDebug, "Debug Info": the hidden diagnostics dialog. It shows the blocking state and the
-// helpers connected to the program, every browser helper registered with Internet Explorer with
-// its class name and server file, and a report that can be saved as "debug.txt"; its buttons
+// helpers connected to the program, every browser helper registered with Internet Explorer (in the
+// helper lists of both registry views; an entry of the 32-bit list is marked " (32-bit)") with its
+// class name and server file, and a report that can be saved as "debug.txt" (with the program's own
+// helper's state in each view and Enhanced Protected Mode); its buttons
 // remove a helper's registration, register the program's helper again and start the system
 // information tool. Modeless, created on first use; it shows a snapshot that only "&Refresh All",
 // the delete command and reopening renew.

@@ -24,14 +24,18 @@ constexpr wchar_t kForeignId[] = L"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
 constexpr wchar_t kFolder[] = L"C:\\Program Files\\Dav Od Aveduze";
 constexpr wchar_t kSystem[] = L"C:\\Windows\\system32";
 constexpr wchar_t kTitle[] = L"Tarnbeck Dav Od Aveduze";
+constexpr wchar_t kHelper32[] = L"C:\\Program Files\\Dav Od Aveduze\\brwhook32.dll";
 
 class HelperCommandsTest : public ::testing::Test {
  protected:
-  void AddHelper(const std::wstring& id, const std::wstring& className) {
-    keys_.Add(kList + L"\\" + id);
-    keys_.Add(L"HKEY_CLASSES_ROOT\\CLSID\\" + id, className);
+  void SetUp() override { shell_.existingFiles.insert(kHelper32); }
+  void AddHelper(const std::wstring& id, const std::wstring& className, RegistryView view = RegistryView::Bits64) {
+    keys_.Add(kList + L"\\" + id, std::nullopt, view);
+    keys_.Add(L"HKEY_CLASSES_ROOT\\CLSID\\" + id, className, view);
   }
-  bool Listed(const std::wstring& id) const { return keys_.Exists(kList + L"\\" + id); }
+  bool Listed(const std::wstring& id, RegistryView view = RegistryView::Bits64) const {
+    return keys_.Exists(kList + L"\\" + id, view);
+  }
   HelperCommands Commands() {
     return HelperCommands(HelperCommandServices{
         registry_, prompts_, shell_, errors_, kTitle, kFolder, kSystem,
@@ -75,9 +79,21 @@ TEST_F(HelperCommandsTest, AnotherMakersHelperIsRemovedOnlyAfterYes) {
   EXPECT_TRUE(keys_.Exists(std::wstring(L"HKEY_CLASSES_ROOT\\CLSID\\") + kForeignId));
 }
 
-TEST_F(HelperCommandsTest, AHelperWithoutClassNameIsNamedByItsClassId) {
-  keys_.Add(kList + L"\\" + kForeignId);
-  EXPECT_NE(Commands().DeleteQuestion(kForeignId).find(kForeignId), std::wstring::npos);
+TEST_F(HelperCommandsTest, AHelperWithoutClassNameIsNamedByItsListText) {
+  keys_.Add(kList + L"\\" + kForeignId, std::nullopt, RegistryView::Bits32);
+  EXPECT_NE(Commands().DeleteQuestion({kForeignId, RegistryView::Bits32}).find(std::wstring(kForeignId) + L" (32-bit)"),
+            std::wstring::npos);
+}
+
+TEST_F(HelperCommandsTest, AnEntryOfThe32BitListIsRemovedFromThatListOnly) {
+  AddHelper(kForeignId, L"Other.Helper");
+  AddHelper(kForeignId, L"Other.Helper32", RegistryView::Bits32);
+  prompts_.answers = {PromptAnswer::Yes};
+  EXPECT_TRUE(Commands().DeleteHelper(std::wstring(kForeignId) + L" (32-bit)"));
+  ASSERT_EQ(prompts_.shown.size(), 1u);
+  EXPECT_NE(prompts_.shown[0].text.find(L"\"Other.Helper32\""), std::wstring::npos);
+  EXPECT_FALSE(Listed(kForeignId, RegistryView::Bits32));
+  EXPECT_TRUE(Listed(kForeignId));
 }
 
 TEST_F(HelperCommandsTest, WithoutASelectionNothingHappens) {
@@ -87,9 +103,11 @@ TEST_F(HelperCommandsTest, WithoutASelectionNothingHappens) {
   EXPECT_TRUE(prompts_.shown.empty());
 }
 
-TEST_F(HelperCommandsTest, FixRegistrationClearsStaleEntriesStartsRegsvr32AndSwitchesTheHelperOn) {
-  AddHelper(kStaleOwnId, L"BrowserHookLib.BrowserHook");
-  AddHelper(kForeignId, L"Other.Helper");
+TEST_F(HelperCommandsTest, FixRegistrationClearsStaleEntriesRegistersBothHelpersAndSwitchesThemOnInBothViews) {
+  for (const RegistryView view : kBothRegistryViews) {
+    AddHelper(kStaleOwnId, L"BrowserHookLib.BrowserHook", view);
+    AddHelper(kForeignId, L"Other.Helper", view);
+  }
   keys_.Add(L"HKEY_CLASSES_ROOT\\BrowserHookLib.BrowserHook\\Clsid", kOwnId);
 
   Commands().FixRegistration();
@@ -98,13 +116,39 @@ TEST_F(HelperCommandsTest, FixRegistrationClearsStaleEntriesStartsRegsvr32AndSwi
   EXPECT_EQ(prompts_.shown[0].text, kCloseBrowsersMessage);
   EXPECT_EQ(prompts_.shown[0].caption, kTitle);
   EXPECT_EQ(prompts_.shown[0].buttons, PromptButtons::Ok);
-  EXPECT_FALSE(Listed(kStaleOwnId));
-  EXPECT_TRUE(Listed(kForeignId));
-  EXPECT_TRUE(Listed(kOwnId));
+  for (const RegistryView view : kBothRegistryViews) {
+    EXPECT_FALSE(Listed(kStaleOwnId, view));
+    EXPECT_TRUE(Listed(kForeignId, view));
+    EXPECT_TRUE(Listed(kOwnId, view));
+    EXPECT_EQ(keys_.NumberValue(kList + L"\\" + kOwnId, L"NoExplorer", view), 1u);
+  }
+  // The 64-bit helper through regsvr32, the 32-bit one's class by the program itself.
   ASSERT_EQ(shell_.started.size(), 1u);
   EXPECT_EQ(shell_.started[0], L"C:\\Windows\\system32\\regsvr32.exe");
   EXPECT_EQ(shell_.startArguments[0], L"\"C:\\Program Files\\Dav Od Aveduze\\brwhook.dll\"");
+  EXPECT_EQ(keys_.registeredClasses,
+            (std::vector<std::pair<std::wstring, RegistryView>>{{kHelper32, RegistryView::Bits32}}));
   EXPECT_TRUE(errors_.reports.empty());
+}
+
+TEST_F(HelperCommandsTest, FixRegistrationReportsAMissingOrUnwritable32BitHelper) {
+  keys_.Add(L"HKEY_CLASSES_ROOT\\BrowserHookLib.BrowserHook\\Clsid", kOwnId);
+  for (const bool missing : {true, false}) {
+    errors_.reports.clear();
+    if (missing) {
+      shell_.existingFiles.clear();
+    } else {
+      shell_.existingFiles.insert(kHelper32);
+      keys_.registerSucceeds = false;
+    }
+    Commands().FixRegistration();
+    ASSERT_EQ(errors_.reports.size(), 1u) << missing;
+    EXPECT_EQ(errors_.reports[0].text, kRegistrationErrorText);
+    EXPECT_EQ(errors_.reports[0].pending.number, missing ? 53 : 75);
+    EXPECT_NE(errors_.reports[0].pending.description.find(kHelper32), std::wstring::npos);
+    EXPECT_FALSE(Listed(kOwnId));
+    EXPECT_FALSE(Listed(kOwnId, RegistryView::Bits32));
+  }
 }
 
 TEST_F(HelperCommandsTest, FixRegistrationWithoutHelpersRemovesNothingAndStillStartsRegsvr32) {

@@ -1,20 +1,28 @@
-// The helper registration on the real registry (under Wine), in keys of the test's own below
-// HKEY_CURRENT_USER, and the atomic writing of the debug file.
+// The helper registration on the real registry (under Wine): in keys of the test's own below
+// HKEY_CURRENT_USER, and in Internet Explorer's real helper lists and class registrations of both
+// registry views, read whole before and after ("Block IE 5 and higher" and "Fix Registration" change
+// only the helper's own keys); and the atomic writing of the debug file.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fakes/FakeShell.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
+#include "helperlink/registration/HelperCommands.h"
 #include "helperlink/registration/HelperRegistry.h"
 #include "helperlink/registration/Win32HelperRegistry.h"
 #include "platform/win32/AtomicTextFile.h"
+#include "support/registry/HelperClassRegistration.h"
+#include "wine/RegistrySnapshot.h"
 
 namespace dav {
 namespace {
@@ -53,6 +61,15 @@ class Win32HelperRegistryTest : public ::testing::Test {
     return true;
   }
 
+  HelperPlaces Places() const {
+    HelperPlaces places;
+    places.helperList = root_ + L"\\Browser Helper Objects";
+    places.classesRoot = root_ + L"\\Classes";
+    places.machineClasses = root_ + L"\\Machine";
+    places.userClasses = root_ + L"\\User";
+    return places;
+  }
+
   std::wstring subkey_;
   std::wstring root_;
   ScriptedPrompts prompts_;
@@ -61,7 +78,7 @@ class Win32HelperRegistryTest : public ::testing::Test {
 };
 
 TEST_F(Win32HelperRegistryTest, SwitchReadsTheProgIdAndAddsAndRemovesTheEntry) {
-  HelperRegistry registry(keys_, root_ + L"\\Browser Helper Objects", root_ + L"\\Classes");
+  HelperRegistry registry(keys_, Places());
   registry.SetHelperEnabled(true);  // the ProgID is not registered: nothing happens
   EXPECT_FALSE(Exists(L"Browser Helper Objects"));
 
@@ -81,7 +98,7 @@ TEST_F(Win32HelperRegistryTest, SwitchReadsTheProgIdAndAddsAndRemovesTheEntry) {
 }
 
 TEST_F(Win32HelperRegistryTest, ClassNamesServerFilesAndDeletion) {
-  HelperRegistry registry(keys_, root_ + L"\\Browser Helper Objects", root_ + L"\\Classes");
+  HelperRegistry registry(keys_, Places());
   SetDefault(std::wstring(L"Browser Helper Objects\\") + kForeignId, L"");
   SetDefault(std::wstring(L"Browser Helper Objects\\") + kOwnId, L"");
   SetDefault(std::wstring(L"Classes\\CLSID\\") + kForeignId, L"Other.Helper");
@@ -103,14 +120,204 @@ TEST_F(Win32HelperRegistryTest, ClassNamesServerFilesAndDeletion) {
 }
 
 TEST_F(Win32HelperRegistryTest, MissingKeysReadAsNothing) {
-  EXPECT_FALSE(keys_.DefaultValue(root_ + L"\\Nothing").has_value());
-  EXPECT_FALSE(keys_.SubkeyNames(root_ + L"\\Nothing").has_value());
-  EXPECT_FALSE(keys_.OpenKey(root_ + L"\\Nothing", false));
-  EXPECT_FALSE(keys_.DeleteSubkey(root_ + L"\\Nothing", L"Child"));
-  EXPECT_FALSE(keys_.DefaultValue(L"HKEY_NOWHERE\\Key").has_value());
-  // A key that does not exist yet may be created where its parent may be changed.
-  EXPECT_TRUE(keys_.CanWrite(root_ + L"\\Nothing\\Below"));
+  for (const RegistryView view : kBothRegistryViews) {
+    EXPECT_FALSE(keys_.DefaultValue(root_ + L"\\Nothing", view).has_value());
+    EXPECT_FALSE(keys_.NumberValue(root_ + L"\\Nothing", L"Value", view).has_value());
+    EXPECT_FALSE(keys_.SubkeyNames(root_ + L"\\Nothing", view).has_value());
+    EXPECT_FALSE(keys_.OpenKey(root_ + L"\\Nothing", false, view));
+    EXPECT_FALSE(keys_.SetNumberValue(root_ + L"\\Nothing", L"Value", 1, view));
+    EXPECT_FALSE(keys_.DeleteSubkey(root_ + L"\\Nothing", L"Child", view));
+    EXPECT_FALSE(keys_.DefaultValue(L"HKEY_NOWHERE\\Key", view).has_value());
+    // A key that does not exist yet may be created where its parent may be changed.
+    EXPECT_TRUE(keys_.CanWrite(root_ + L"\\Nothing\\Below", view));
+  }
   EXPECT_TRUE(prompts_.shown.empty());
+}
+
+// Internet Explorer's real helper lists and the class registrations, both views, machine and user:
+// "Block IE 5 and higher" and "Fix Registration" as the program does them.
+const std::vector<RegistryRoot> kRoots = {
+    {HKEY_LOCAL_MACHINE, L"HKLM64", L"Software\\Classes", KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM32", L"Software\\Classes", KEY_WOW64_32KEY},
+    {HKEY_CURRENT_USER, L"HKCU64", L"Software\\Classes", KEY_WOW64_64KEY},
+    {HKEY_CURRENT_USER, L"HKCU32", L"Software\\Classes", KEY_WOW64_32KEY},
+    {HKEY_LOCAL_MACHINE, L"BHO64", kHelperListSubkey, KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"BHO32", kHelperListSubkey, KEY_WOW64_32KEY},
+};
+constexpr REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+const std::wstring kInsideProgramFiles = L"C:\\Program Files\\Dav Od Aveduze Registration Test";
+
+// A key made for a test together with every missing key above it, all removed again afterwards.
+class MadeKey {
+ public:
+  MadeKey(HKEY root, const std::wstring& path, REGSAM view) : root_(root), view_(view) {
+    for (std::size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
+      const std::wstring part = path.substr(0, end);
+      HKEY key = nullptr;
+      DWORD disposition = 0;
+      if (RegCreateKeyExW(root, part.c_str(), 0, nullptr, 0, KEY_READ | view, nullptr, &key, &disposition) ==
+          ERROR_SUCCESS) {
+        RegCloseKey(key);
+        if (disposition == REG_CREATED_NEW_KEY) made_.push_back(part);
+      }
+      if (end == std::wstring::npos) break;
+    }
+  }
+  ~MadeKey() {
+    for (auto part = made_.rbegin(); part != made_.rend(); ++part) RegDeleteKeyExW(root_, part->c_str(), view_, 0);
+  }
+  MadeKey(const MadeKey&) = delete;
+  MadeKey& operator=(const MadeKey&) = delete;
+
+ private:
+  HKEY root_;
+  REGSAM view_;
+  std::vector<std::wstring> made_;
+};
+
+RegistrySnapshot Take() { return TakeRegistrySnapshot(kRoots); }
+
+// The helper's own keys: its class, its ProgID and its entries in the helper lists.
+RegistrySnapshot Filtered(const RegistrySnapshot& snapshot, bool ours) {
+  const std::wstring clsid = UpperCase(kHelperClsid);
+  return FilteredSnapshot(
+      snapshot, {L"\\CLSID\\" + clsid, L"\\BROWSERHOOKLIB.BROWSERHOOK", L"BHO64\\" + clsid, L"BHO32\\" + clsid},
+      ours);
+}
+
+// The list entry's NoExplorer value as the snapshot holds it; nothing when the entry is missing.
+std::optional<RegistryValue> NoExplorer(const RegistrySnapshot& snapshot, const wchar_t* list) {
+  const auto entry = snapshot.find(std::wstring(list) + L"\\" + UpperCase(kHelperClsid));
+  if (entry == snapshot.end()) return std::nullopt;
+  const auto value = entry->second.find(L"NOEXPLORER");
+  return value == entry->second.end() ? RegistryValue{REG_NONE, {}} : value->second;
+}
+const RegistryValue kOne{REG_DWORD, {1, 0, 0, 0}};
+
+std::wstring ServerIn(HKEY root, REGSAM view) {
+  return ReadRegistryText(root, L"Software\\Classes\\" + HelperServerKey(), nullptr, view);
+}
+
+class RealHelperLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveOwnKeys();  // what a run ended by force may have left
+    for (const REGSAM view : kViews) {
+      // The user's class container, which the program's own registration makes at every start.
+      HKEY container = nullptr;
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID", 0, nullptr, 0, KEY_READ | view,
+                                nullptr, &container, nullptr),
+                ERROR_SUCCESS);
+      RegCloseKey(container);
+      // Internet Explorer's helper list of the view, where the prefix has none.
+      lists_.push_back(std::make_unique<MadeKey>(HKEY_LOCAL_MACHINE, kHelperListSubkey, view));
+    }
+  }
+  void TearDown() override {
+    RemoveOwnKeys();
+    lists_.clear();
+  }
+  static void RemoveOwnKeys() {
+    for (const REGSAM view : kViews) {
+      RemoveHelperClass(HKEY_LOCAL_MACHINE, view);
+      RemoveHelperClass(HKEY_CURRENT_USER, view);
+      const std::wstring entry = std::wstring(kHelperListSubkey) + L"\\" + kHelperClsid;
+      RegDeleteKeyExW(HKEY_LOCAL_MACHINE, entry.c_str(), view, 0);
+    }
+  }
+  HelperRegistry Registry(const std::wstring& folder) {
+    HelperPlaces places;
+    places.programFolder = folder;
+    return HelperRegistry(keys_, places);
+  }
+
+  ScriptedPrompts prompts_;
+  RecordingErrorReporter errors_;
+  Win32HelperRegistry keys_{prompts_, errors_};
+  std::vector<std::unique_ptr<MadeKey>> lists_;
+};
+
+TEST_F(RealHelperLists, TheOptionSwitchesTheEntryInBothViewsWithNoExplorerAndNothingElse) {
+  // The 64-bit helper registered as regsvr32 does it: its ProgID names the class.
+  ASSERT_TRUE(WriteHelperClass(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, kInsideProgramFiles + L"\\brwhook.dll"));
+  const RegistrySnapshot before = Take();
+  ASSERT_GT(before.size(), 100u);
+  HelperRegistry registry = Registry(kInsideProgramFiles);
+
+  registry.SetHelperEnabled(true);
+  const RegistrySnapshot on = Take();
+  EXPECT_TRUE(Filtered(on, false) == Filtered(before, false))
+      << SnapshotDifferences(Filtered(before, false), Filtered(on, false));
+  EXPECT_EQ(NoExplorer(on, L"BHO64"), kOne);
+  EXPECT_EQ(NoExplorer(on, L"BHO32"), kOne);
+  EXPECT_TRUE(registry.OwnHelperState(RegistryView::Bits64).listed);
+  EXPECT_TRUE(registry.OwnHelperState(RegistryView::Bits32).listed);
+
+  registry.SetHelperEnabled(false);
+  const RegistrySnapshot off = Take();
+  EXPECT_TRUE(off == before) << SnapshotDifferences(before, off);
+  EXPECT_TRUE(prompts_.shown.empty());
+  EXPECT_TRUE(errors_.reports.empty());
+}
+
+TEST_F(RealHelperLists, UncheckingLeavesTheEntryOfAViewWhoseMachineClassIsAnotherInstallations) {
+  ASSERT_TRUE(WriteHelperClass(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, kInsideProgramFiles + L"\\brwhook.dll"));
+  ASSERT_TRUE(WriteHelperClass(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"C:\\Program Files\\Other Copy\\brwhook32.dll"));
+  HelperRegistry registry = Registry(kInsideProgramFiles);
+  registry.SetHelperEnabled(true);
+  const RegistrySnapshot on = Take();
+
+  registry.SetHelperEnabled(false);
+  const RegistrySnapshot off = Take();
+  EXPECT_EQ(NoExplorer(off, L"BHO64"), std::nullopt);
+  EXPECT_EQ(NoExplorer(off, L"BHO32"), kOne);
+  const std::wstring entry64 = L"BHO64\\" + UpperCase(kHelperClsid);
+  EXPECT_TRUE(Filtered(off, false) == Filtered(on, false));
+  EXPECT_EQ(off.size() + 1, on.size());
+  EXPECT_EQ(off.count(entry64), 0u);
+}
+
+// "Fix Registration": regsvr32 (played by the test) registers the 64-bit helper; the program writes
+// the 32-bit helper's class in the 32-bit view itself, where the helper's own registration would:
+// machine-wide from Program Files, for the user alone from any other folder.
+TEST_F(RealHelperLists, FixRegistrationWritesThe32BitClassInThe32BitViewAndListsBothViews) {
+  const struct {
+    std::wstring folder;
+    HKEY root;
+    HKEY otherRoot;
+  } cases[] = {{kInsideProgramFiles, HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER},
+               {L"C:\\Dav Od Aveduze Registration Test", HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder.begin(), c.folder.end()));
+    const std::wstring dll64 = c.folder + L"\\brwhook.dll";
+    const std::wstring dll32 = c.folder + L"\\brwhook32.dll";
+    // The 64-bit class machine-wide in both cases: Wine's HKEY_CLASSES_ROOT, where the option finds
+    // the ProgID, shows only the machine's classes.
+    ASSERT_TRUE(WriteHelperClass(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, dll64));
+    const RegistrySnapshot before = Take();
+    HelperRegistry registry = Registry(c.folder);
+    FakeShell shell;
+    shell.existingFiles.insert(dll32);
+    HelperCommands commands(HelperCommandServices{registry, prompts_, shell, errors_, L"Title", c.folder,
+                                                  L"C:\\windows\\system32", {}});
+
+    commands.FixRegistration();
+
+    const RegistrySnapshot after = Take();
+    EXPECT_TRUE(Filtered(after, false) == Filtered(before, false))
+        << SnapshotDifferences(Filtered(before, false), Filtered(after, false));
+    ASSERT_EQ(shell.started.size(), 1u);
+    EXPECT_EQ(shell.startArguments[0], L"\"" + dll64 + L"\"");
+    EXPECT_EQ(ServerIn(c.root, KEY_WOW64_32KEY), dll32);
+    EXPECT_EQ(ReadRegistryText(c.root, L"Software\\Classes\\" + HelperServerKey(), L"ThreadingModel", KEY_WOW64_32KEY),
+              L"Apartment");
+    EXPECT_EQ(ServerIn(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY), dll64);  // left as regsvr32 wrote it
+    EXPECT_EQ(ServerIn(c.otherRoot, KEY_WOW64_32KEY), L"<missing>");
+    EXPECT_EQ(NoExplorer(after, L"BHO64"), kOne);
+    EXPECT_EQ(NoExplorer(after, L"BHO32"), kOne);
+    EXPECT_TRUE(errors_.reports.empty());
+    RemoveOwnKeys();
+  }
 }
 
 std::string ReadBytes(const std::wstring& path) {

@@ -1,8 +1,9 @@
 // The diagnostics dialog of the running program under Wine, driven by control identifier: the
-// connected helpers and their count, the report and "debug.txt", selecting and deleting a helper,
-// and "Block IE 5 and higher" against Internet Explorer's helper list. Registry keys the tests add
-// carry their own class ids and are removed afterwards; entries present before are set aside and
-// put back.
+// connected helpers and their count, the report (with the own helper's state in each registry view
+// and Enhanced Protected Mode) and "debug.txt", selecting and deleting a helper of either helper
+// list, "Fix Registration", and "Block IE 5 and higher" against Internet Explorer's helper lists of
+// both views. Registry keys the tests add carry their own class ids (the real helper's besides)
+// and are removed afterwards; entries present before are set aside and put back.
 #include <windows.h>
 #include <ole2.h>
 #include <tlhelp32.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ constexpr wchar_t kInputCaption[] = L"Enter the Title of a Window to Ignore";
 constexpr wchar_t kHelperList[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Browser Helper Objects";
 constexpr wchar_t kSetAside[] = L"Software\\DavOdAveduzeTests\\SetAsideHelpers";
 constexpr wchar_t kHelperProgIdKey[] = L"Software\\Classes\\BrowserHookLib.BrowserHook";
+constexpr wchar_t kInternetExplorerMain[] = L"Software\\Microsoft\\Internet Explorer\\Main";
 constexpr wchar_t kForeignId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E1}";
 constexpr wchar_t kOtherId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E2}";
 constexpr wchar_t kOwnId[] = L"{5B0B1C2D-0000-4000-8000-00000000E2E3}";
@@ -40,16 +43,19 @@ constexpr wchar_t kRealHelperId[] = L"{0E29C8D6-A299-409E-BC29-4A53CF631E1F}";
 std::wstring HelperKey(const std::wstring& id) { return std::wstring(kHelperList) + L"\\" + id; }
 std::wstring ClassKey(const std::wstring& id) { return L"Software\\Classes\\CLSID\\" + id; }
 
-bool KeyExists(const std::wstring& path) {
+constexpr REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+
+bool KeyExists(const std::wstring& path, REGSAM view = KEY_WOW64_64KEY) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
 }
 
-void SetDefault(const std::wstring& path, const std::wstring& value) {
+void SetDefault(const std::wstring& path, const std::wstring& value, REGSAM view = KEY_WOW64_64KEY) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key,
+                            nullptr),
             ERROR_SUCCESS);
   if (!value.empty()) {
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -58,10 +64,10 @@ void SetDefault(const std::wstring& path, const std::wstring& value) {
   RegCloseKey(key);
 }
 
-std::vector<std::wstring> Subkeys(HKEY root, const std::wstring& path) {
+std::vector<std::wstring> Subkeys(HKEY root, const std::wstring& path, REGSAM view = KEY_WOW64_64KEY) {
   std::vector<std::wstring> names;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return names;
   wchar_t name[256];
   for (DWORD index = 0;; ++index) {
     DWORD length = 256;
@@ -72,17 +78,90 @@ std::vector<std::wstring> Subkeys(HKEY root, const std::wstring& path) {
   return names;
 }
 
+// Deletes a key with everything below it in one view.
+void DeleteTree(HKEY root, const std::wstring& path, REGSAM view) {
+  const auto cut = path.find_last_of(L'\\');
+  HKEY parent = nullptr;
+  if (RegOpenKeyExW(root, path.substr(0, cut).c_str(), 0, KEY_ALL_ACCESS | view, &parent) != ERROR_SUCCESS) return;
+  RegDeleteTreeW(parent, path.substr(cut + 1).c_str());
+  RegCloseKey(parent);
+}
+
 // Copies a key with everything below it, then removes the source.
-void MoveTree(HKEY fromRoot, const std::wstring& from, HKEY toRoot, const std::wstring& to) {
+void MoveTree(HKEY fromRoot, const std::wstring& from, REGSAM fromView, HKEY toRoot, const std::wstring& to,
+              REGSAM toView) {
   HKEY source = nullptr;
   HKEY target = nullptr;
-  if (RegOpenKeyExW(fromRoot, from.c_str(), 0, KEY_READ, &source) != ERROR_SUCCESS) return;
-  if (RegCreateKeyExW(toRoot, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target, nullptr) == ERROR_SUCCESS) {
-    if (RegCopyTreeW(source, nullptr, target) == ERROR_SUCCESS) RegDeleteTreeW(fromRoot, from.c_str());
+  if (RegOpenKeyExW(fromRoot, from.c_str(), 0, KEY_READ | fromView, &source) != ERROR_SUCCESS) return;
+  if (RegCreateKeyExW(toRoot, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | toView, nullptr, &target, nullptr) ==
+      ERROR_SUCCESS) {
+    if (RegCopyTreeW(source, nullptr, target) == ERROR_SUCCESS) DeleteTree(fromRoot, from, fromView);
     RegCloseKey(target);
   }
   RegCloseKey(source);
 }
+
+// The list entry's NoExplorer value (REG_DWORD); nothing when it is missing or of another type.
+std::optional<DWORD> NoExplorer(const std::wstring& id, REGSAM view) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, HelperKey(id).c_str(), L"NoExplorer",
+                   RRF_RT_REG_DWORD | (view == KEY_WOW64_32KEY ? RRF_SUBKEY_WOW6432KEY : RRF_SUBKEY_WOW6464KEY),
+                   nullptr, &value, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The text value `name` (null: the default value) of a machine key in one view; "<missing>" when absent.
+std::wstring ReadMachineText(const std::wstring& path, const wchar_t* name, REGSAM view) {
+  wchar_t text[1024] = {};
+  DWORD bytes = sizeof text - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, path.c_str(), name,
+                   RRF_RT_REG_SZ | (view == KEY_WOW64_32KEY ? RRF_SUBKEY_WOW6432KEY : RRF_SUBKEY_WOW6464KEY), nullptr,
+                   text, &bytes) != ERROR_SUCCESS) {
+    return L"<missing>";
+  }
+  return text;
+}
+
+// The text value `name` of a key of the current user; nothing when missing.
+std::optional<std::wstring> UserText(const std::wstring& path, const wchar_t* name) {
+  wchar_t text[1024] = {};
+  DWORD bytes = sizeof text - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(text);
+}
+
+// A key made for a test together with every missing key above it, all removed again afterwards.
+class MadeKey {
+ public:
+  MadeKey(HKEY root, const std::wstring& path, REGSAM view) : root_(root), view_(view) {
+    for (std::size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
+      const std::wstring part = path.substr(0, end);
+      HKEY key = nullptr;
+      DWORD disposition = 0;
+      if (RegCreateKeyExW(root, part.c_str(), 0, nullptr, 0, KEY_READ | view, nullptr, &key, &disposition) ==
+          ERROR_SUCCESS) {
+        RegCloseKey(key);
+        if (disposition == REG_CREATED_NEW_KEY) made_.push_back(part);
+      }
+      if (end == std::wstring::npos) break;
+    }
+  }
+  ~MadeKey() {
+    for (auto part = made_.rbegin(); part != made_.rend(); ++part) RegDeleteKeyExW(root_, part->c_str(), view_, 0);
+  }
+  MadeKey(const MadeKey&) = delete;
+  MadeKey& operator=(const MadeKey&) = delete;
+
+ private:
+  HKEY root_;
+  REGSAM view_;
+  std::vector<std::wstring> made_;
+};
 
 std::wstring TextOf(HWND window) {
   wchar_t buffer[8192] = {};
@@ -166,13 +245,18 @@ class DebugWindowEndToEnd : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     RemoveProgramSettings();
     RemoveTestKeys();
-    // Helpers registered in this prefix before the test are set aside and put back afterwards
-    // (first those that a run ended by force left set aside).
+    // Internet Explorer's helper lists of both views, where the prefix has none. Helpers registered
+    // in them before the test are set aside and put back afterwards (first those that a run ended by
+    // force left set aside).
+    for (const REGSAM view : kViews) lists_.push_back(std::make_unique<MadeKey>(HKEY_LOCAL_MACHINE, kHelperList, view));
     RestoreSetAsideHelpers();
-    for (const auto& id : Subkeys(HKEY_LOCAL_MACHINE, kHelperList)) {
-      MoveTree(HKEY_LOCAL_MACHINE, HelperKey(id), HKEY_CURRENT_USER, std::wstring(kSetAside) + L"\\" + id);
+    for (const REGSAM view : kViews) {
+      for (const auto& id : Subkeys(HKEY_LOCAL_MACHINE, kHelperList, view)) {
+        MoveTree(HKEY_LOCAL_MACHINE, HelperKey(id), view, HKEY_CURRENT_USER, SetAside(view) + L"\\" + id,
+                 KEY_WOW64_64KEY);
+      }
+      ASSERT_TRUE(Subkeys(HKEY_LOCAL_MACHINE, kHelperList, view).empty());
     }
-    ASSERT_TRUE(Subkeys(HKEY_LOCAL_MACHINE, kHelperList).empty());
     const std::wstring exe = ProgramUnderTest::ExecutablePath();
     debugFile_ = exe.substr(0, exe.find_last_of(L'\\')) + L"\\debug.txt";
     DeleteFileW(debugFile_.c_str());
@@ -198,25 +282,56 @@ class DebugWindowEndToEnd : public ::testing::Test {
     RunProgramSwitch(L"/UnregServer");
     RemoveTestKeys();
     RestoreSetAsideHelpers();
+    lists_.clear();
+    if (isolation_) {
+      RestoreUserValue(kInternetExplorerMain, L"Isolation", *isolation_);
+      isolation_.reset();
+    }
     DeleteFileW(debugFile_.c_str());
     RemoveProgramSettings();
     OleUninitialize();
   }
 
+  static std::wstring SetAside(REGSAM view) {
+    return std::wstring(kSetAside) + (view == KEY_WOW64_32KEY ? L"32" : L"");
+  }
+
   static void RestoreSetAsideHelpers() {
-    for (const auto& id : Subkeys(HKEY_CURRENT_USER, kSetAside)) {
-      MoveTree(HKEY_CURRENT_USER, std::wstring(kSetAside) + L"\\" + id, HKEY_LOCAL_MACHINE, HelperKey(id));
+    for (const REGSAM view : kViews) {
+      for (const auto& id : Subkeys(HKEY_CURRENT_USER, SetAside(view))) {
+        MoveTree(HKEY_CURRENT_USER, SetAside(view) + L"\\" + id, KEY_WOW64_64KEY, HKEY_LOCAL_MACHINE, HelperKey(id),
+                 view);
+      }
+      RegDeleteTreeW(HKEY_CURRENT_USER, SetAside(view).c_str());
     }
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSetAside);
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests");  // only when nothing else is left there
   }
 
   static void RemoveTestKeys() {
-    for (const wchar_t* id : {kForeignId, kOtherId, kOwnId, kStaleOwnId, kRealHelperId}) {
-      RegDeleteTreeW(HKEY_LOCAL_MACHINE, HelperKey(id).c_str());
-      RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassKey(id).c_str());
+    for (const REGSAM view : kViews) {
+      for (const wchar_t* id : {kForeignId, kOtherId, kOwnId, kStaleOwnId, kRealHelperId}) {
+        DeleteTree(HKEY_LOCAL_MACHINE, HelperKey(id), view);
+        DeleteTree(HKEY_LOCAL_MACHINE, ClassKey(id), view);
+      }
+      DeleteTree(HKEY_LOCAL_MACHINE, kHelperProgIdKey, view);
     }
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kHelperProgIdKey);
+  }
+
+  // Internet Explorer's Enhanced Protected Mode setting ("Isolation") for the test; the user's own
+  // value is put back afterwards.
+  void SetIsolation(const std::wstring& value) {
+    if (!isolation_) isolation_ = UserText(kInternetExplorerMain, L"Isolation");
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kInternetExplorerMain, L"Isolation", REG_SZ, value.c_str(),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+  static void RestoreUserValue(const std::wstring& path, const wchar_t* name, const std::optional<std::wstring>& value) {
+    if (value) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), name, REG_SZ, value->c_str(),
+                      static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t)));
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, path.c_str(), name);
+    }
   }
 
   static void RunProgramSwitch(const wchar_t* programSwitch) {
@@ -282,6 +397,8 @@ class DebugWindowEndToEnd : public ::testing::Test {
   void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
   ProgramUnderTest program_;
+  std::vector<std::unique_ptr<MadeKey>> lists_;
+  std::optional<std::optional<std::wstring>> isolation_;  // the user's own "Isolation", once changed
   HWND main_ = nullptr;
   std::vector<PROCESS_INFORMATION> helperProcesses_;
   std::wstring debugFile_;
@@ -322,6 +439,10 @@ TEST_F(DebugWindowEndToEnd, WithoutHelpersTheReportSaysSoAndDebugTxtHoldsItExact
   EXPECT_EQ(report.substr(report.size() - end.size()), end);
   EXPECT_EQ(TextOf(GetDlgItem(debug, IDC_txtclassName)), L"No Helpers Found");
   EXPECT_EQ(SendMessageW(GetDlgItem(debug, IDC_lstBHOs), LB_GETCOUNT, 0, 0), 0);
+  for (const wchar_t* view : {L"64-bit", L"32-bit"}) {
+    const std::wstring line = L"\r\nInternet Explorer helper, " + std::wstring(view) + L" tabs: Class Registered = ";
+    EXPECT_NE(report.find(line), std::wstring::npos) << ::testing::PrintToString(report);
+  }
   EXPECT_EQ(TextOf(GetDlgItem(debug, IDC_lblConnectionCount)), L"0");
 
   Click(debug, IDC_cmdCreateDebugFile);
@@ -340,11 +461,24 @@ TEST_F(DebugWindowEndToEnd, SelectingAndDeletingAnotherMakersHelperAfterYes) {
   SetDefault(HelperKey(kOtherId), L"");
   SetDefault(ClassKey(kForeignId), L"DavTest.ForeignHelper");
   SetDefault(ClassKey(kForeignId) + L"\\InprocServer32", exe);
+  // The same helper in the 32-bit list, its class in the 32-bit view.
+  SetDefault(HelperKey(kForeignId), L"", KEY_WOW64_32KEY);
+  SetDefault(ClassKey(kForeignId), L"DavTest.ForeignHelper32", KEY_WOW64_32KEY);
+  SetDefault(ClassKey(kForeignId) + L"\\InprocServer32", L"C:\\Nowhere\\foreign32.dll", KEY_WOW64_32KEY);
   StartProgram();
   const HWND debug = OpenDiagnostics();
   ASSERT_NE(debug, nullptr);
   const HWND list = GetDlgItem(debug, IDC_lstBHOs);
-  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+  const std::wstring foreign32 = std::wstring(kForeignId) + L" (32-bit)";
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(ListItems(list)[2], foreign32);
+
+  // The 32-bit entry shows its own view's class.
+  SendMessageW(list, LB_SETCURSEL, 2, 0);
+  PostMessageW(debug, WM_COMMAND, MAKEWPARAM(IDC_lstBHOs, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(debug, IDC_txtclassName)) == L"DavTest.ForeignHelper32"; }));
+  EXPECT_EQ(TextOf(GetDlgItem(debug, IDC_txtBHOPath)), L"C:\\Nowhere\\foreign32.dll");
+  EXPECT_EQ(TextOf(GetDlgItem(debug, IDC_lblExists)), L"False");
 
   const auto selectForeign = [&] {
     const LRESULT index =
@@ -373,16 +507,19 @@ TEST_F(DebugWindowEndToEnd, SelectingAndDeletingAnotherMakersHelperAfterYes) {
   ASSERT_NE(box, nullptr);
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   EXPECT_TRUE(WaitUntil([&] { return !KeyExists(HelperKey(kForeignId)); }));
-  EXPECT_TRUE(WaitUntil([&] { return ListItems(list) == std::vector<std::wstring>{kOtherId}; }));
+  EXPECT_TRUE(WaitUntil([&] { return ListItems(list) == std::vector<std::wstring>{kOtherId, foreign32}; }));
   EXPECT_TRUE(KeyExists(HelperKey(kOtherId)));
   EXPECT_TRUE(KeyExists(ClassKey(kForeignId)));  // its COM registration stays
+  EXPECT_TRUE(KeyExists(HelperKey(kForeignId), KEY_WOW64_32KEY));  // and so does its 32-bit entry
 }
 
-TEST_F(DebugWindowEndToEnd, FixRegistrationReplacesStaleEntriesOfTheOwnHelperAndStartsRegsvr32) {
-  SetDefault(HelperKey(kStaleOwnId), L"");
-  SetDefault(ClassKey(kStaleOwnId), L"BrowserHookLib.BrowserHook");
-  SetDefault(HelperKey(kForeignId), L"");
-  SetDefault(ClassKey(kForeignId), L"DavTest.ForeignHelper");
+TEST_F(DebugWindowEndToEnd, FixRegistrationReplacesStaleEntriesAndRegistersAndListsBothHelpers) {
+  for (const REGSAM view : kViews) {
+    SetDefault(HelperKey(kStaleOwnId), L"", view);
+    SetDefault(ClassKey(kStaleOwnId), L"BrowserHookLib.BrowserHook", view);
+    SetDefault(HelperKey(kForeignId), L"", view);
+    SetDefault(ClassKey(kForeignId), L"DavTest.ForeignHelper", view);
+  }
   SetDefault(std::wstring(kHelperProgIdKey) + L"\\Clsid", kOwnId);
   StartProgram();
   const HWND debug = OpenDiagnostics();
@@ -396,14 +533,26 @@ TEST_F(DebugWindowEndToEnd, FixRegistrationReplacesStaleEntriesOfTheOwnHelperAnd
   PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 
   EXPECT_TRUE(WaitUntil([&] { return !ChildProcesses(program_.ProcessId(), L"regsvr32.exe").empty(); }));
-  EXPECT_TRUE(WaitUntil([] { return KeyExists(HelperKey(kOwnId)); }));
-  EXPECT_FALSE(KeyExists(HelperKey(kStaleOwnId)));
-  EXPECT_TRUE(KeyExists(HelperKey(kForeignId)));
+  for (const REGSAM view : kViews) {
+    SCOPED_TRACE(view == KEY_WOW64_32KEY ? "32-bit view" : "64-bit view");
+    EXPECT_TRUE(WaitUntil([&] { return KeyExists(HelperKey(kOwnId), view); }));
+    EXPECT_EQ(NoExplorer(kOwnId, view), 1u);
+    EXPECT_FALSE(KeyExists(HelperKey(kStaleOwnId), view));
+    EXPECT_TRUE(KeyExists(HelperKey(kForeignId), view));
+  }
+  // brwhook32.dll's class, written by the program in the 32-bit view beside the program (inside
+  // Program Files: for every user).
+  const std::wstring exe = ProgramUnderTest::ExecutablePath();
+  const std::wstring dll32 = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"brwhook32.dll";
+  EXPECT_EQ(ReadMachineText(ClassKey(kRealHelperId) + L"\\InprocServer32", nullptr, KEY_WOW64_32KEY), dll32);
+  EXPECT_EQ(ReadMachineText(ClassKey(kRealHelperId) + L"\\InprocServer32", L"ThreadingModel", KEY_WOW64_32KEY),
+            L"Apartment");
   EXPECT_FALSE(IsWindow(FindVisibleWindow(program_.ProcessId(), kTitle, main_)));  // no error report
 }
 
-TEST_F(DebugWindowEndToEnd, BlockIeOptionSwitchesTheHelperOnlyWhenItsProgIdIsRegistered) {
+TEST_F(DebugWindowEndToEnd, BlockIeOptionSwitchesTheHelperInBothViewsOnlyWhenItsProgIdIsRegistered) {
   SetDefault(HelperKey(kForeignId), L"");
+  SetDefault(HelperKey(kForeignId), L"", KEY_WOW64_32KEY);
   ASSERT_FALSE(KeyExists(kHelperProgIdKey));
   StartProgram();
   PostMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_mnuSettings, 0), 0);
@@ -411,21 +560,55 @@ TEST_F(DebugWindowEndToEnd, BlockIeOptionSwitchesTheHelperOnlyWhenItsProgIdIsReg
   const HWND option = FindControl(main_, IDC_chkInternetExplorer);
   ASSERT_NE(option, nullptr);
   ASSERT_EQ(SendMessageW(option, BM_GETCHECK, 0, 0), BST_CHECKED);
-  const auto before = Subkeys(HKEY_LOCAL_MACHINE, kHelperList);
+  const auto before64 = Subkeys(HKEY_LOCAL_MACHINE, kHelperList);
+  const auto before32 = Subkeys(HKEY_LOCAL_MACHINE, kHelperList, KEY_WOW64_32KEY);
 
-  // Unregistered ProgID: unchecking stores the option and changes nothing in the helper list.
+  // Unregistered ProgID: unchecking stores the option and changes nothing in the helper lists.
   PostMessageW(option, BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitUntil([] { return ReadProgramSetting(L"chkInternetExplorer") == L"0"; }));
-  EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kHelperList), before);
+  EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kHelperList), before64);
+  EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kHelperList, KEY_WOW64_32KEY), before32);
 
-  // Registered: checking adds its entry, unchecking removes it again.
+  // Registered: checking adds its entry to both lists, with NoExplorer; unchecking removes both.
   SetDefault(std::wstring(kHelperProgIdKey) + L"\\Clsid", kOwnId);
   PostMessageW(option, BM_CLICK, 0, 0);
-  EXPECT_TRUE(WaitUntil([] { return KeyExists(HelperKey(kOwnId)); }));
+  EXPECT_TRUE(WaitUntil([] { return KeyExists(HelperKey(kOwnId)) && KeyExists(HelperKey(kOwnId), KEY_WOW64_32KEY); }));
+  EXPECT_EQ(NoExplorer(kOwnId, KEY_WOW64_64KEY), 1u);
+  EXPECT_EQ(NoExplorer(kOwnId, KEY_WOW64_32KEY), 1u);
   PostMessageW(option, BM_CLICK, 0, 0);
-  EXPECT_TRUE(WaitUntil(
-      [] { return ReadProgramSetting(L"chkInternetExplorer") == L"0" && !KeyExists(HelperKey(kOwnId)); }));
-  EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kHelperList), before);
+  EXPECT_TRUE(WaitUntil([] {
+    return ReadProgramSetting(L"chkInternetExplorer") == L"0" && !KeyExists(HelperKey(kOwnId)) &&
+           !KeyExists(HelperKey(kOwnId), KEY_WOW64_32KEY);
+  }));
+  EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kHelperList), before64);
+  EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, kHelperList, KEY_WOW64_32KEY), before32);
+}
+
+// The report's lines on the program's own helper, one per view, and on Enhanced Protected Mode.
+TEST_F(DebugWindowEndToEnd, TheReportSaysEachViewsStateAndWhenEnhancedProtectedModeIsOn) {
+  const std::wstring exe = ProgramUnderTest::ExecutablePath();
+  const std::wstring dll32 = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"brwhook32.dll";
+  SetDefault(ClassKey(kRealHelperId) + L"\\InprocServer32", L"D:\\Other\\brwhook.dll");
+  SetDefault(ClassKey(kRealHelperId) + L"\\InprocServer32", dll32, KEY_WOW64_32KEY);
+  SetDefault(HelperKey(kRealHelperId), L"", KEY_WOW64_32KEY);
+  ASSERT_NO_FATAL_FAILURE(SetIsolation(L"PMEM"));
+  StartProgram();
+  const HWND debug = OpenDiagnostics();
+  ASSERT_NE(debug, nullptr);
+
+  const std::wstring report = TextOf(GetDlgItem(debug, IDC_txtDebug));
+  const std::wstring expected[] = {
+      L"\r\nInternet Explorer helper, 64-bit tabs: Class Registered = True (every user, another installation: "
+      L"D:\\Other\\brwhook.dll), Listed = False; not covered: not in the helper list (\"Block IE 5 and higher\" "
+      L"adds it)\r\n",
+      L"\r\nInternet Explorer helper, 32-bit tabs: Class Registered = True (every user: " + dll32 +
+          L"), Listed = True\r\n",
+      L"\r\nEnhanced Protected Mode = True (32-bit tabs); not covered: the tabs it protects do not load the helper, "
+      L"and their pop-ups are not blocked\r\n",
+  };
+  for (const auto& line : expected) {
+    EXPECT_NE(report.find(line), std::wstring::npos) << ::testing::PrintToString(report);
+  }
 }
 
 }  // namespace
