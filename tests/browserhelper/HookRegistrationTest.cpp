@@ -39,6 +39,25 @@ const std::vector<RegistryRoot> kRoots = {
 
 Snapshot Take() { return TakeRegistrySnapshot(kRoots); }
 
+// Only the helper's keys, wherever they may lie (its class and ProgID below each root and view, its
+// list entries), whoever's they are: cheap enough to read after every step.
+const std::wstring kClassPath = std::wstring(L"Software\\Classes\\CLSID\\") + hook::kHookClsid;
+const std::wstring kProgIdPath = std::wstring(L"Software\\Classes\\") + hook::kHookProgId;
+const std::wstring kEntryPath = std::wstring(hook::kHelperListKey) + L"\\" + hook::kHookClsid;
+const std::vector<RegistryRoot> kHelperKeys = {
+    {HKEY_LOCAL_MACHINE, L"HKLM64\\CLSID", kClassPath.c_str(), KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM32\\CLSID", kClassPath.c_str(), KEY_WOW64_32KEY},
+    {HKEY_CURRENT_USER, L"HKCU64\\CLSID", kClassPath.c_str(), KEY_WOW64_64KEY},
+    {HKEY_CURRENT_USER, L"HKCU32\\CLSID", kClassPath.c_str(), KEY_WOW64_32KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM64\\PROGID", kProgIdPath.c_str(), KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM32\\PROGID", kProgIdPath.c_str(), KEY_WOW64_32KEY},
+    {HKEY_CURRENT_USER, L"HKCU64\\PROGID", kProgIdPath.c_str(), KEY_WOW64_64KEY},
+    {HKEY_CURRENT_USER, L"HKCU32\\PROGID", kProgIdPath.c_str(), KEY_WOW64_32KEY},
+    {HKEY_LOCAL_MACHINE, L"BHO64", kEntryPath.c_str(), KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"BHO32", kEntryPath.c_str(), KEY_WOW64_32KEY},
+};
+Snapshot TakeHelperKeys() { return TakeRegistrySnapshot(kHelperKeys); }
+
 // The helper's own keys: its class, its ProgID and its entries in the helper lists.
 Snapshot Filtered(const Snapshot& snapshot, bool ours) {
   const std::wstring clsid = UpperCase(hook::kHookClsid);
@@ -312,13 +331,13 @@ TEST_F(HookRegistration, UnregisteringLeavesAnotherInstallationsRegistration) {
     ASSERT_NO_FATAL_FAILURE(MakeUserClassContainer());
     ASSERT_TRUE(WriteHelperClass(HKEY_LOCAL_MACHINE, c.view, other));
     ASSERT_NO_FATAL_FAILURE(WriteListEntry(c.view));
-    const Snapshot before = Take();
+    const Snapshot before = TakeHelperKeys();
 
     // This installation's own registration for every user would overwrite the other's class; for
     // the user alone it lies beside it.
     ASSERT_TRUE(WriteHelperClass(HKEY_CURRENT_USER, c.view, dll));
     ASSERT_EQ(hook::UnregisterHook(dll, c.view), S_OK);
-    EXPECT_TRUE(Take() == before) << SnapshotDifferences(before, Take());
+    EXPECT_TRUE(TakeHelperKeys() == before) << SnapshotDifferences(before, TakeHelperKeys());
     EXPECT_EQ(HelperClassServer(HKEY_LOCAL_MACHINE, c.view), other);
     EXPECT_EQ(HelperClassServer(HKEY_CURRENT_USER, c.view), std::nullopt);
 
@@ -330,16 +349,16 @@ TEST_F(HookRegistration, UnregisteringLeavesAnotherInstallationsRegistration) {
     EXPECT_EQ(HelperClassServer(HKEY_LOCAL_MACHINE, c.view), std::nullopt);
     EXPECT_FALSE(HelperListed(c.view));
   }
-  EXPECT_TRUE(Filtered(Take(), true).empty()) << SnapshotDifferences({}, Filtered(Take(), true));
+  EXPECT_TRUE(TakeHelperKeys().empty()) << SnapshotDifferences({}, TakeHelperKeys());
 }
 
 TEST_F(HookRegistration, Regsvr32UndoLeavesAnotherInstallationsMachineWideRegistration) {
   const std::wstring other = L"C:\\Program Files\\Other Copy\\brwhook.dll";
   ASSERT_TRUE(WriteHelperClass(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, other));
   ASSERT_NO_FATAL_FAILURE(WriteListEntry(KEY_WOW64_64KEY));
-  const Snapshot before = Take();
+  const Snapshot before = TakeHelperKeys();
   ASSERT_EQ(RunRegsvr32(L"/u /s \"" + BesideTheProgram(L"brwhook.dll") + L"\""), 0u);
-  EXPECT_TRUE(Take() == before) << SnapshotDifferences(before, Take());
+  EXPECT_TRUE(TakeHelperKeys() == before) << SnapshotDifferences(before, TakeHelperKeys());
 }
 
 // brwhook32.dll's place rule as a 32-bit process on 64-bit Windows sees it: FOLDERID_ProgramFiles

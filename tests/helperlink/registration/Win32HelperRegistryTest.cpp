@@ -134,10 +134,17 @@ TEST_F(Win32HelperRegistryTest, MissingKeysReadAsNothing) {
   EXPECT_TRUE(prompts_.shown.empty());
 }
 
-// Internet Explorer's real helper lists and the class registrations, both views, machine and user:
-// "Block IE 5 and higher" and "Fix Registration" as the program does them.
+// Internet Explorer's real helper lists and the class registrations, machine and user, in both
+// views: "Block IE 5 and higher" and "Fix Registration" as the program does them. The program
+// writes classes only in the 32-bit view (the 64-bit ones are regsvr32's, whose whole footprint the
+// helper's registration test compares); of the machine's 64-bit classes, thousands of keys that take
+// minutes to read under Wine, the helper's own keys are read.
+const std::wstring kHelperClassPath = std::wstring(L"Software\\Classes\\") + HelperClassKey();
+const std::wstring kHelperProgIdPath = std::wstring(L"Software\\Classes\\") + kHelperProgId;
 const std::vector<RegistryRoot> kRoots = {
-    {HKEY_LOCAL_MACHINE, L"HKLM64", L"Software\\Classes", KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM64\\CLSID\\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}", kHelperClassPath.c_str(),
+     KEY_WOW64_64KEY},
+    {HKEY_LOCAL_MACHINE, L"HKLM64\\BrowserHookLib.BrowserHook", kHelperProgIdPath.c_str(), KEY_WOW64_64KEY},
     {HKEY_LOCAL_MACHINE, L"HKLM32", L"Software\\Classes", KEY_WOW64_32KEY},
     {HKEY_CURRENT_USER, L"HKCU64", L"Software\\Classes", KEY_WOW64_64KEY},
     {HKEY_CURRENT_USER, L"HKCU32", L"Software\\Classes", KEY_WOW64_32KEY},
@@ -241,7 +248,7 @@ TEST_F(RealHelperLists, TheOptionSwitchesTheEntryInBothViewsWithNoExplorerAndNot
   // The 64-bit helper registered as regsvr32 does it: its ProgID names the class.
   ASSERT_TRUE(WriteHelperClass(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, kInsideProgramFiles + L"\\brwhook.dll"));
   const RegistrySnapshot before = Take();
-  ASSERT_GT(before.size(), 100u);
+  ASSERT_GT(before.size(), 3u);
   HelperRegistry registry = Registry(kInsideProgramFiles);
 
   registry.SetHelperEnabled(true);

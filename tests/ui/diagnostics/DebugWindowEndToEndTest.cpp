@@ -535,8 +535,8 @@ TEST_F(DebugWindowEndToEnd, FixRegistrationReplacesStaleEntriesAndRegistersAndLi
   EXPECT_TRUE(WaitUntil([&] { return !ChildProcesses(program_.ProcessId(), L"regsvr32.exe").empty(); }));
   for (const REGSAM view : kViews) {
     SCOPED_TRACE(view == KEY_WOW64_32KEY ? "32-bit view" : "64-bit view");
-    EXPECT_TRUE(WaitUntil([&] { return KeyExists(HelperKey(kOwnId), view); }));
-    EXPECT_EQ(NoExplorer(kOwnId, view), 1u);
+    // The entry is made, then its value written: wait for the value.
+    EXPECT_TRUE(WaitUntil([&] { return NoExplorer(kOwnId, view) == 1u; }));
     EXPECT_FALSE(KeyExists(HelperKey(kStaleOwnId), view));
     EXPECT_TRUE(KeyExists(HelperKey(kForeignId), view));
   }
@@ -572,9 +572,9 @@ TEST_F(DebugWindowEndToEnd, BlockIeOptionSwitchesTheHelperInBothViewsOnlyWhenIts
   // Registered: checking adds its entry to both lists, with NoExplorer; unchecking removes both.
   SetDefault(std::wstring(kHelperProgIdKey) + L"\\Clsid", kOwnId);
   PostMessageW(option, BM_CLICK, 0, 0);
-  EXPECT_TRUE(WaitUntil([] { return KeyExists(HelperKey(kOwnId)) && KeyExists(HelperKey(kOwnId), KEY_WOW64_32KEY); }));
-  EXPECT_EQ(NoExplorer(kOwnId, KEY_WOW64_64KEY), 1u);
-  EXPECT_EQ(NoExplorer(kOwnId, KEY_WOW64_32KEY), 1u);
+  // The entries are made, then their values written: wait for the values.
+  EXPECT_TRUE(WaitUntil(
+      [] { return NoExplorer(kOwnId, KEY_WOW64_64KEY) == 1u && NoExplorer(kOwnId, KEY_WOW64_32KEY) == 1u; }));
   PostMessageW(option, BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitUntil([] {
     return ReadProgramSetting(L"chkInternetExplorer") == L"0" && !KeyExists(HelperKey(kOwnId)) &&
