@@ -77,7 +77,9 @@ TEST_P(HelperSwitch, ChangesOnlyTheOwnEntryInBothViewsAndFailsQuietly) {
     const std::wstring entry = kList + L"\\" + kOwnId;
     EXPECT_EQ(keys.Exists(entry, view), c.entryAfter) << ListedHelperText({kOwnId, view});
     // An entry the switch added keeps Windows Explorer from loading the helper.
-    if (c.enable && c.entryAfter && c.writable) EXPECT_EQ(keys.NumberValue(entry, L"NoExplorer", view), 1u);
+    if (c.enable && c.entryAfter && c.writable) {
+      EXPECT_EQ(keys.NumberValue(entry, L"NoExplorer", view), 1u);
+    }
     EXPECT_TRUE(keys.Exists(kList + L"\\" + kForeignId, view));
     EXPECT_EQ(registry.CanChangeHelperList(view), c.writable);
   }
