@@ -44,7 +44,7 @@ BOOL CALLBACK DestroyThreadWindow(HWND window, LPARAM) {
 }  // namespace
 
 Program::Program(HINSTANCE instance)
-    : instance_(instance), settings_(store_), reportDialog_(prompts_) {}
+    : instance_(instance), settings_(store_), callers_(incomingCalls_), reportDialog_(prompts_) {}
 
 Program::~Program() = default;
 
@@ -85,7 +85,7 @@ void Program::RunStartUpSteps() {
   // 5. Program-wide objects. The program's own interface object comes first and registers in a
   // messenger of its own making; gEventMessenger then starts empty, so that the helpers' objects
   // are the only registered ones, numbered from "k1".
-  gPopUpIface = cPopUpIface::Create(*this);
+  gPopUpIface = cPopUpIface::CreateForProgram(*this);
   gEventMessenger = colEventMessenger::Create(prompts_, gErrorHandler.get());
   gSystemInfo.emplace(MakeWin32SystemInfo());
 
@@ -147,6 +147,8 @@ void Program::ReportUnloadError() {
 
 void Program::BroadcastToHelpers(std::wstring_view message) {
   if (!gEventMessenger) return;
+  // The program calls every object's SendMessage itself, also when this runs inside a helper's call.
+  const auto work = callers_.ProgramsOwnWork();
   const HRESULT hr = gEventMessenger->SendToAll(message);
   if (FAILED(hr)) throw RuntimeError(hr, L"SendMessageToAll");
 }

@@ -10,6 +10,7 @@
 #include "helperlink/com/PopUpIface.h"
 #include "helperlink/com/PopUpIfaceHost.h"
 #include "helperlink/com/PopUpIfaceServer.h"
+#include "platform/win32/Win32IncomingCalls.h"
 #include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32TrackedKeyState.h"
 #include "settings/ProgramValues.h"
@@ -78,6 +79,7 @@ class Program final : private PopUpIfaceHost {
   bool ShowInterface(short iTabToShow) override;
   HRESULT InternalBrowser(IWebBrowser2** browser) override;
   void QuitProgram() override;
+  CallerJudge& Callers() override { return callers_; }
 
   // The browser helper's switch ("Block IE 5 and higher") and the diagnostics dialog.
   void SetHelperEnabled(bool bEnable);
@@ -92,6 +94,8 @@ class Program final : private PopUpIfaceHost {
   RegistrySettingsStore store_;
   AppSettings settings_;
   ProgramValues values_;
+  Win32IncomingCalls incomingCalls_;
+  CallerJudge callers_;  // who makes each helper's call
 
   frmWebSubmit reportDialog_;
   AnsiTextAppender errorLog_;

@@ -7,13 +7,21 @@
 #include "platform/MachineWidePlace.h"
 #include "helperlink/com/ServerCommandLine.h"
 #include "helperlink/com/ServerRegistration.h"
+#include "helperlink/com/ServerSecurity.h"
+#include "platform/win32/TokenIntegrity.h"
 #include "app/Program.h"
 #include "app/QuitRequest.h"
+#include "app/StartGate.h"
 #include "settings/AppInfo.h"
 #include "support/sysinfo/ShortPath.h"
 #include "ui/base/DialogBase.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  // A process below medium integrity (COM's start for a Protected Mode tab, say) ends here, before
+  // it reads or writes anything.
+  if (dav::GateForStart(dav::ProcessIntegrityLevel(), commandLine ? commandLine : L"") == dav::StartGate::EndQuietly)
+    return 0;
+
   // "/Quit" (an installer's step) ends the running copy through its own shutdown path, and this one.
   if (dav::IsQuitSwitch(commandLine ? commandLine : L""))
     return dav::QuitRunningCopies(dav::ProgramRunningCopyNames(), 15000) ? 0 : 1;
@@ -40,6 +48,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   }
 
   if (FAILED(OleInitialize(nullptr))) return 1;
+  // Who may call the program's objects (low-integrity helpers included, with limited rights), set
+  // before anything is marshaled. Should it fail, COM reads the same from the program's AppID.
+  dav::InitializeServerSecurity();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 

@@ -33,9 +33,26 @@ void ProcessPendingMessages() {
 
 }  // namespace
 
-Microsoft::WRL::ComPtr<cPopUpIface> cPopUpIface::Create(PopUpIfaceHost& host) {
+namespace {
+
+Microsoft::WRL::ComPtr<cPopUpIface> Created(cPopUpIface* object) {
   Microsoft::WRL::ComPtr<cPopUpIface> created;
-  created.Attach(new cPopUpIface(host));
+  created.Attach(object);
+  return created;
+}
+
+}  // namespace
+
+Microsoft::WRL::ComPtr<cPopUpIface> cPopUpIface::Create(PopUpIfaceHost& host) {
+  return Register(Created(new cPopUpIface(host, false)));
+}
+
+Microsoft::WRL::ComPtr<cPopUpIface> cPopUpIface::CreateForProgram(PopUpIfaceHost& host) {
+  return Register(Created(new cPopUpIface(host, true)));
+}
+
+Microsoft::WRL::ComPtr<cPopUpIface> cPopUpIface::Register(Microsoft::WRL::ComPtr<cPopUpIface> created) {
+  PopUpIfaceHost& host = created->host_;
   created->messenger_ = &host.EventMessenger();
   created->messenger_->Register(created.Get(), created->sID_);
   ProcessPendingMessages();
@@ -55,15 +72,20 @@ HRESULT cPopUpIface::Trapped(std::wstring_view member, Body&& body) {
   return TrapComMethod(host_.Errors(), member, std::forward<Body>(body));
 }
 
+bool cPopUpIface::Permitted(PopUpIfaceMember member) { return programs_ || host_.Callers().MayCall(member); }
+
 // _cPopUpIface
 
 STDMETHODIMP cPopUpIface::get_WhoOwnsMe(BSTR* result) {
   if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!Permitted(PopUpIfaceMember::WhoOwnsMeGet)) return E_ACCESSDENIED;
   *result = SysAllocStringLen(owner_.data(), static_cast<UINT>(owner_.size()));
   return *result || owner_.empty() ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP cPopUpIface::put_WhoOwnsMe(BSTR* sOwner) {
+  if (!Permitted(PopUpIfaceMember::WhoOwnsMePut)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.WhoOwnsMe", [&] {
     owner_ = sOwner ? TextOf(*sOwner) : L"";
     return S_OK;
@@ -72,22 +94,30 @@ STDMETHODIMP cPopUpIface::put_WhoOwnsMe(BSTR* sOwner) {
 
 STDMETHODIMP cPopUpIface::get_sID(BSTR* result) {
   if (!result) return E_POINTER;
+  *result = nullptr;
+  if (!Permitted(PopUpIfaceMember::sIDGet)) return E_ACCESSDENIED;
   *result = SysAllocStringLen(sID_.data(), static_cast<UINT>(sID_.size()));
   return *result || sID_.empty() ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP cPopUpIface::get_Blocking(VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
+  *result = VARIANT_FALSE;
+  if (!Permitted(PopUpIfaceMember::BlockingGet)) return E_ACCESSDENIED;
   *result = Bool(host_.Values().gBlockingArmed);
   return S_OK;
 }
 
 STDMETHODIMP cPopUpIface::put_Blocking(VARIANT_BOOL* bOn) {
   if (!bOn) return E_POINTER;
+  if (!Permitted(PopUpIfaceMember::BlockingPut)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.Blocking", [&] {
     HRESULT failure = S_OK;
-    PutBlocking(*bOn != VARIANT_FALSE, host_.Values(), host_.Settings(),
-                [&](std::wstring_view message) { failure = host_.EventMessenger().SendToAll(message); });
+    PutBlocking(*bOn != VARIANT_FALSE, host_.Values(), host_.Settings(), [&](std::wstring_view message) {
+      // The broadcast is the program's: it calls every object's SendMessage itself.
+      const auto work = host_.Callers().ProgramsOwnWork();
+      failure = host_.EventMessenger().SendToAll(message);
+    });
     return failure;
   });
 }
@@ -96,6 +126,7 @@ STDMETHODIMP cPopUpIface::SendMessage(BSTR* sMessage, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
   // A failure while raising the event is the False answer, not an error of the call.
   *result = VARIANT_FALSE;
+  if (!Permitted(PopUpIfaceMember::SendMessage)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.SendMessage", [&] {
     const auto event = EventForMessage(sMessage ? TextOf(*sMessage) : L"");
     *result = Bool(!event || events_.Raise(static_cast<DISPID>(*event), host_.HelperCallBound()));
@@ -105,6 +136,8 @@ STDMETHODIMP cPopUpIface::SendMessage(BSTR* sMessage, VARIANT_BOOL* result) {
 
 STDMETHODIMP cPopUpIface::UnRegisterMe(VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
+  *result = VARIANT_FALSE;
+  if (!Permitted(PopUpIfaceMember::UnRegisterMe)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.UnRegisterMe", [&] {
     *result = Bool(host_.EventMessenger().Unregister(sID_));
     return S_OK;
@@ -112,18 +145,23 @@ STDMETHODIMP cPopUpIface::UnRegisterMe(VARIANT_BOOL* result) {
 }
 
 STDMETHODIMP cPopUpIface::put_PlaySounds(VARIANT_BOOL vData) {
+  if (!Permitted(PopUpIfaceMember::PlaySoundsPut)) return E_ACCESSDENIED;
   playSounds_ = vData != VARIANT_FALSE;
   return S_OK;
 }
 
 STDMETHODIMP cPopUpIface::get_PlaySounds(VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
+  *result = VARIANT_FALSE;
+  if (!Permitted(PopUpIfaceMember::PlaySoundsGet)) return E_ACCESSDENIED;
   *result = Bool(playSounds_);
   return S_OK;
 }
 
 STDMETHODIMP cPopUpIface::ShowInterface(short* iTabToShow, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
+  *result = VARIANT_FALSE;
+  if (!Permitted(PopUpIfaceMember::ShowInterface)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.ShowInterface", [&] {
     *result = Bool(host_.ShowInterface(iTabToShow ? *iTabToShow : 0));
     return S_OK;
@@ -132,6 +170,8 @@ STDMETHODIMP cPopUpIface::ShowInterface(short* iTabToShow, VARIANT_BOOL* result)
 
 STDMETHODIMP cPopUpIface::AddToProtectedSites(BSTR* sURL, VARIANT_BOOL* result) {
   if (!sURL || !result) return E_POINTER;
+  *result = VARIANT_FALSE;
+  if (!Permitted(PopUpIfaceMember::AddToProtectedSites)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.AddToProtectedSites", [&]() -> HRESULT {
     ProtectedSites* sites = host_.ProtectedList();
     if (!sites) return E_UNEXPECTED;
@@ -149,11 +189,13 @@ STDMETHODIMP cPopUpIface::AddToProtectedSites(BSTR* sURL, VARIANT_BOOL* result) 
 STDMETHODIMP cPopUpIface::get_InternalBrowser(IWebBrowser2** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
+  if (!Permitted(PopUpIfaceMember::InternalBrowserGet)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.InternalBrowser", [&] { return host_.InternalBrowser(result); });
 }
 
 STDMETHODIMP cPopUpIface::QuitProgram(VARIANT* result) {
   if (result) VariantInit(result);
+  if (!Permitted(PopUpIfaceMember::QuitProgram)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.QuitProgram", [&] {
     host_.QuitProgram();
     return S_OK;
@@ -162,6 +204,8 @@ STDMETHODIMP cPopUpIface::QuitProgram(VARIANT* result) {
 
 STDMETHODIMP cPopUpIface::IsSiteProtected(BSTR* sURL, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
+  *result = VARIANT_FALSE;
+  if (!Permitted(PopUpIfaceMember::IsSiteProtected)) return E_ACCESSDENIED;
   return Trapped(L"Error in cPopUpIface.IsSiteProtected", [&] {
     const ProtectedSites* sites = host_.ProtectedList();
     *result = Bool(sites && sURL && dav::IsSiteProtected(TextOf(*sURL), *sites));

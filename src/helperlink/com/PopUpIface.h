@@ -4,6 +4,10 @@
 // Terminating and BlockingStatusChanged to the helper's event sinks (connection point for
 // __cPopUpIface). Each event call is bounded (BoundedSink); a sink whose helper turns out to be gone
 // is dropped, and an object that has lost every sink that way tells the messenger so.
+//
+// A caller below medium integrity (a Protected Mode browser tab) gets E_ACCESSDENIED from every
+// member that changes the program or raises its windows (CallerRights.h); the program's own object
+// (gPopUpIface) answers the program with full rights wherever the call comes from.
 #include <windows.h>
 #include <ocidl.h>
 #include <wrl/client.h>
@@ -28,6 +32,9 @@ class cPopUpIface final
   // Creation in order: the messenger (made first when missing) is kept, the object registers
   // there and gets its sID (empty when that fails), then pending window messages are processed.
   static Microsoft::WRL::ComPtr<cPopUpIface> Create(PopUpIfaceHost& host);
+  // gPopUpIface: the same, for the program's own use only (never handed to a client); every member
+  // answers it with full rights.
+  static Microsoft::WRL::ComPtr<cPopUpIface> CreateForProgram(PopUpIfaceHost& host);
 
   const std::wstring& Id() const { return sID_; }
 
@@ -83,16 +90,22 @@ class cPopUpIface final
     bool lost_ = false;
   };
 
-  explicit cPopUpIface(PopUpIfaceHost& host) : host_(host), events_(*this) {}
+  // Creation's steps after the object exists: the messenger kept, the registration, the messages.
+  static Microsoft::WRL::ComPtr<cPopUpIface> Register(Microsoft::WRL::ComPtr<cPopUpIface> created);
+
+  cPopUpIface(PopUpIfaceHost& host, bool programs) : host_(host), events_(*this), programs_(programs) {}
   ~cPopUpIface() override = default;
 
   void* InterfaceFor(REFIID iid) override;
   // Runs a member's body inside its error trap.
   template <typename Body>
   HRESULT Trapped(std::wstring_view member, Body&& body);
+  // Whether the current caller may call `member`: always for the program's own object.
+  bool Permitted(PopUpIfaceMember member);
 
   PopUpIfaceHost& host_;
   EventPoint events_;
+  const bool programs_;
   std::wstring owner_;
   std::wstring sID_;
   bool playSounds_ = false;

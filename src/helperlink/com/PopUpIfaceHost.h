@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "helperlink/com/CallerRights.h"
 #include "helperlink/com/UnreachableClient.h"
 #include "helperlink/protected/ProtectedSites.h"
 #include "platform/Prompts.h"
@@ -38,6 +39,8 @@ class PopUpIfaceHost {
   // The end of the program at a helper's request: every helper hears "Terminating" before this
   // returns; the process ends once the calling helper has its result.
   virtual void QuitProgram() = 0;
+  // Who makes the call being answered, for the members that need full rights (CallerRights.h).
+  virtual CallerJudge& Callers() = 0;
   // How long one event call into a helper may take (tests shorten it).
   virtual std::uint32_t HelperCallBound() { return kHelperCallBoundMilliseconds; }
 };

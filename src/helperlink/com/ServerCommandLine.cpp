@@ -7,7 +7,11 @@
 
 namespace dav {
 
-ServerCommand ServerCommandFromCommandLine(std::wstring_view commandLine) {
+namespace {
+
+// Calls `found` with the name of each switch ("/Name" or "-Name") until it returns true.
+template <typename Found>
+bool AnySwitch(std::wstring_view commandLine, Found found) {
   std::size_t at = 0;
   while (at < commandLine.size()) {
     while (at < commandLine.size() && commandLine[at] == L' ') ++at;
@@ -15,11 +19,25 @@ ServerCommand ServerCommandFromCommandLine(std::wstring_view commandLine) {
     const std::wstring_view word = commandLine.substr(at, end - at);
     at = end;
     if (word.size() < 2 || (word[0] != L'/' && word[0] != L'-')) continue;
-    const std::wstring_view name = word.substr(1);
-    if (EqualsNoCase(name, L"RegServer")) return ServerCommand::Register;
-    if (EqualsNoCase(name, L"UnregServer")) return ServerCommand::Unregister;
+    if (found(word.substr(1))) return true;
   }
-  return ServerCommand::Run;
+  return false;
+}
+
+}  // namespace
+
+ServerCommand ServerCommandFromCommandLine(std::wstring_view commandLine) {
+  ServerCommand command = ServerCommand::Run;
+  AnySwitch(commandLine, [&](std::wstring_view name) {
+    if (EqualsNoCase(name, L"RegServer")) command = ServerCommand::Register;
+    if (EqualsNoCase(name, L"UnregServer")) command = ServerCommand::Unregister;
+    return command != ServerCommand::Run;
+  });
+  return command;
+}
+
+bool IsComStart(std::wstring_view commandLine) {
+  return AnySwitch(commandLine, [](std::wstring_view name) { return EqualsNoCase(name, L"Embedding"); });
 }
 
 }  // namespace dav

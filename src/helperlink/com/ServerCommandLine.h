@@ -10,4 +10,8 @@ enum class ServerCommand { Run, Register, Unregister };
 
 ServerCommand ServerCommandFromCommandLine(std::wstring_view commandLine);
 
+// Whether COM started the program to serve a client: "-Embedding" (or "/Embedding") on the command
+// line, in any case.
+bool IsComStart(std::wstring_view commandLine);
+
 }  // namespace dav

@@ -1,7 +1,9 @@
 #include "helperlink/com/ServerRegistration.h"
 
 #include <initializer_list>
+#include <vector>
 
+#include "helperlink/com/ServerSecurity.h"
 #include "platform/win32/Win32MachineWidePlace.h"
 #include "support/sysinfo/ShortPath.h"
 
@@ -13,6 +15,7 @@ constexpr wchar_t kClsid[] = L"{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}";
 constexpr wchar_t kLibid[] = L"{A5792789-ACC8-42EC-A862-7AF38BE43E4D}";
 constexpr wchar_t kLibraryVersion[] = L"5f.0";  // 95.0, written in hexadecimal as COM reads it
 constexpr wchar_t kLibraryHelp[] = L"Tarnbeck Dav Od Aveduze Interface ";
+constexpr wchar_t kAppIdName[] = L"Dav Od Aveduze";
 // Type-library marshaling: the automation marshaler for dual interfaces, the dispatch marshaler
 // for the event dispinterface.
 constexpr wchar_t kAutomationMarshaler[] = L"{00020424-0000-0000-C000-000000000046}";
@@ -44,6 +47,20 @@ bool SetText(const ClassesKey& classes, const std::wstring& subkey, const wchar_
   }
   const LSTATUS status = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+bool SetBinary(const ClassesKey& classes, const std::wstring& subkey, const wchar_t* name,
+               const std::vector<BYTE>& value) {
+  if (value.empty()) return false;
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(classes.root, Below(classes, subkey).c_str(), 0, nullptr, 0,
+                      KEY_SET_VALUE | classes.view, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LSTATUS status =
+      RegSetValueExW(key, name, 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size()));
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }
@@ -81,6 +98,15 @@ bool RegisterComServer(const ClassesKey& classes, const std::wstring& executable
   ok &= SetText(classes, clsidKey + L"\\ProgID", nullptr, kPopUpIfaceProgId);
   ok &= SetText(classes, clsidKey + L"\\VERSION", nullptr, L"95.0");
   ok &= SetText(classes, clsidKey + L"\\TypeLib", nullptr, kLibid);
+  // The server's security: the class names its AppID, the AppID holds who may call and who may
+  // start the server, and the program file maps to it by name (for COM's own reading of the
+  // process's security, should it come before the program's).
+  ok &= SetText(classes, clsidKey, L"AppID", kServerAppId);
+  const std::wstring appIdKey = std::wstring(L"AppID\\") + kServerAppId;
+  ok &= SetText(classes, appIdKey, nullptr, kAppIdName);
+  ok &= SetBinary(classes, appIdKey, L"AccessPermission", ServerAccessDescriptor());
+  ok &= SetBinary(classes, appIdKey, L"LaunchPermission", ServerLaunchDescriptor());
+  ok &= SetText(classes, std::wstring(L"AppID\\") + kProgramFileName, L"AppID", kServerAppId);
   ok &= SetText(classes, kPopUpIfaceProgId, nullptr, kPopUpIfaceProgId);
   ok &= SetText(classes, std::wstring(kPopUpIfaceProgId) + L"\\Clsid", nullptr, kClsid);
   for (const auto& entry : kInterfaces) {
@@ -106,6 +132,8 @@ bool UnregisterComServer(const ClassesKey& classes) {
   ok &= DeleteTree(classes, kPopUpIfaceProgId);
   for (const auto& entry : kInterfaces) ok &= DeleteTree(classes, std::wstring(L"Interface\\") + entry.iid);
   ok &= DeleteTree(classes, std::wstring(L"TypeLib\\") + kLibid);
+  ok &= DeleteTree(classes, std::wstring(L"AppID\\") + kServerAppId);
+  ok &= DeleteTree(classes, std::wstring(L"AppID\\") + kProgramFileName);
   return ok;
 }
 

@@ -2,8 +2,9 @@
 // The class, interface and type library entries that let COM start the program for a helper and
 // marshal its calls through the type library: the current user's at every start, the machine's for
 // /RegServer (Wine reads only the machine's). Only the program's own keys are written or removed:
-// the class, its ProgID, the program's three interfaces and its type library, nothing of the
-// interfaces it merely refers to (the browser's IWebBrowser2 stays the browser's).
+// the class, its ProgID, the program's three interfaces, its type library and its AppID (the
+// server's access and launch permissions, ServerSecurity.h, with the program file's mapping to it),
+// nothing of the interfaces it merely refers to (the browser's IWebBrowser2 stays the browser's).
 //
 // On 64-bit Windows a 32-bit client (a browser content process that loads a helper) reads the
 // 32-bit view of the registry, where CLSID and Interface are kept apart from the 64-bit view

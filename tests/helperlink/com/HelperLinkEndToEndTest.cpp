@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HelperClient.h"
 #include "ProgramUnderTest.h"
 #include "WaitUntil.h"
+#include "helperlink/com/ServerSecurity.h"
 
 namespace dav::testing {
 namespace {
@@ -205,6 +207,33 @@ HWND TrayIconWindow(DWORD processId) {
     if (owner == processId) return window;
   }
   return nullptr;
+}
+
+// What the program's per-user registration at start holds as the AppID's AccessPermission.
+std::vector<BYTE> UserAccessPermission() {
+  std::vector<BYTE> data(4096);
+  DWORD size = static_cast<DWORD>(data.size());
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\AppID\\{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}",
+                   L"AccessPermission", RRF_RT_REG_BINARY, nullptr, data.data(), &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  data.resize(size);
+  return data;
+}
+
+// Every start registers the server for the user, its AppID with the descriptor the program gives
+// CoInitializeSecurity (low label included); helpers are served as before (under Wine every process
+// runs at high integrity, so a helper has full rights).
+TEST_F(HelperLinkEndToEnd, EveryStartRegistersTheServersAccessPermissionForTheUserAndServesHelpers) {
+  RunProgramSwitch(L"/UnregServer");
+  RunProgramSwitch(L"/RegServer");
+  ASSERT_TRUE(UserAccessPermission().empty()) << "/UnregServer removed the user's registration";
+  StartProgram();
+  EXPECT_EQ(UserAccessPermission(), ServerAccessDescriptor());
+  HelperClient& helper = Connect();
+  EXPECT_EQ(helper.Id(), L"k1");
+  ASSERT_EQ(helper.SetBlocking(false), S_OK);
+  EXPECT_TRUE(WaitUntil([&] { return helper.Events().blockingChanged == 1; }));
 }
 
 TEST_F(HelperLinkEndToEnd, ATrayToggleSendsTwoEventsToEveryHelper) {

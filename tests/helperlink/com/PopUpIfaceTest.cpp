@@ -9,14 +9,21 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
+#include <map>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "EventCountingSink.h"
+#include "MemoryIncomingCalls.h"
 #include "fakes/MemoryListFileStorage.h"
 #include "fakes/MemorySettingsStore.h"
 #include "fakes/RecordingErrorReporter.h"
 #include "fakes/ScriptedPrompts.h"
+#include "helperlink/com/ComTypeLibrary.h"
+#include "wine/WaitUntil.h"
 
 namespace dav {
 namespace {
@@ -55,6 +62,7 @@ class FakeHost final : public PopUpIfaceHost {
     ++quits;
   }
   std::uint32_t HelperCallBound() override { return callBound; }
+  CallerJudge& Callers() override { return judge; }
 
   testing::MemorySettingsStore store;
   AppSettings settings{store};
@@ -66,6 +74,8 @@ class FakeHost final : public PopUpIfaceHost {
   ComPtr<colEventMessenger> messenger;
   std::vector<short> shownTabs;
   int quits = 0;
+  testing::MemoryIncomingCalls calls;  // none: the test calls as the program does
+  CallerJudge judge{calls};
   std::uint32_t callBound = kHelperCallBoundMilliseconds;
 };
 
@@ -588,6 +598,214 @@ TEST_F(PopUpIfaceTest, ARegistrationUnderAKeyStillInUseFailsAndLeavesTheObjectWi
   next->get_sID(&id);
   EXPECT_EQ(std::wstring(id), L"k2");
   SysFreeString(id);
+}
+
+}  // namespace
+}  // namespace dav
+
+namespace dav {
+namespace {
+
+// One call of each member of _cPopUpIface through its vtable, as a helper makes it.
+using MemberCall = std::function<HRESULT(_cPopUpIface&)>;
+std::map<PopUpIfaceMember, MemberCall> EveryMemberCall() {
+  using enum PopUpIfaceMember;
+  auto text = [](const wchar_t* value) { return SysAllocString(value); };
+  return {
+      {WhoOwnsMeGet, [](_cPopUpIface& o) { BSTR r = nullptr; HRESULT hr = o.get_WhoOwnsMe(&r); SysFreeString(r); return hr; }},
+      {WhoOwnsMePut, [=](_cPopUpIface& o) { BSTR v = text(L"IE tab"); HRESULT hr = o.put_WhoOwnsMe(&v); SysFreeString(v); return hr; }},
+      {sIDGet, [](_cPopUpIface& o) { BSTR r = nullptr; HRESULT hr = o.get_sID(&r); SysFreeString(r); return hr; }},
+      {BlockingGet, [](_cPopUpIface& o) { VARIANT_BOOL r; return o.get_Blocking(&r); }},
+      {BlockingPut, [](_cPopUpIface& o) { VARIANT_BOOL off = VARIANT_FALSE; return o.put_Blocking(&off); }},
+      {SendMessage, [=](_cPopUpIface& o) { BSTR v = text(L"BlockingStatusChanged"); VARIANT_BOOL r; HRESULT hr = o.SendMessage(&v, &r); SysFreeString(v); return hr; }},
+      {UnRegisterMe, [](_cPopUpIface& o) { VARIANT_BOOL r; return o.UnRegisterMe(&r); }},
+      {PlaySoundsPut, [](_cPopUpIface& o) { return o.put_PlaySounds(VARIANT_TRUE); }},
+      {PlaySoundsGet, [](_cPopUpIface& o) { VARIANT_BOOL r; return o.get_PlaySounds(&r); }},
+      {ShowInterface, [](_cPopUpIface& o) { short tab = 1; VARIANT_BOOL r; return o.ShowInterface(&tab, &r); }},
+      {AddToProtectedSites, [=](_cPopUpIface& o) { BSTR v = text(L"http://shop.example.com/x"); VARIANT_BOOL r; HRESULT hr = o.AddToProtectedSites(&v, &r); SysFreeString(v); return hr; }},
+      {InternalBrowserGet, [](_cPopUpIface& o) { IWebBrowser2* r = nullptr; HRESULT hr = o.get_InternalBrowser(&r); if (r) r->Release(); return hr; }},
+      {QuitProgram, [](_cPopUpIface& o) { VARIANT r; HRESULT hr = o.QuitProgram(&r); VariantClear(&r); return hr; }},
+      {IsSiteProtected, [=](_cPopUpIface& o) { BSTR v = text(L"ex"); VARIANT_BOOL r; HRESULT hr = o.IsSiteProtected(&v, &r); SysFreeString(v); return hr; }},
+  };
+}
+
+TEST_F(PopUpIfaceTest, ALowIntegrityCallerIsRefusedEveryMemberThatChangesOrRaisesTheProgramAndServedTheRest) {
+  Helper& helper = Connect();
+  Helper& other = Connect();
+  const int writes = host.store.writes;
+  const auto calls = EveryMemberCall();
+  {
+    testing::IncomingCall lowTab(host.calls, kLowIntegrity);
+    for (const MemberRule& rule : PopUpIfaceRules()) {
+      const auto call = calls.find(rule.member);
+      ASSERT_NE(call, calls.end()) << "no call for member " << static_cast<int>(rule.member);
+      const HRESULT hr = call->second(*helper.object.Get());
+      if (rule.access == MemberAccess::FullRights) {
+        EXPECT_EQ(hr, E_ACCESSDENIED) << "member " << static_cast<int>(rule.member);
+      } else {
+        EXPECT_NE(hr, E_ACCESSDENIED) << "member " << static_cast<int>(rule.member);
+      }
+    }
+  }
+  EXPECT_EQ(calls.size(), PopUpIfaceRules().size());
+  // Nothing of the program changed, nothing was raised or ended.
+  EXPECT_TRUE(host.values.gBlockingArmed);
+  EXPECT_EQ(host.store.writes, writes);
+  EXPECT_TRUE(host.sites.gProtectedTitles().empty());
+  EXPECT_TRUE(host.shownTabs.empty());
+  EXPECT_EQ(host.quits, 0);
+  EXPECT_EQ(other.sink->blockingChanged + other.sink->terminating, 0);
+  VARIANT_BOOL sounds = VARIANT_TRUE;
+  EXPECT_EQ(helper.object->get_PlaySounds(&sounds), S_OK);
+  EXPECT_EQ(sounds, VARIANT_FALSE);
+  // The open members did their work: the label was stored.
+  BSTR owner = nullptr;
+  EXPECT_EQ(helper.object->get_WhoOwnsMe(&owner), S_OK);
+  EXPECT_EQ(std::wstring(owner ? owner : L""), L"IE tab");
+  SysFreeString(owner);
+}
+
+TEST_F(PopUpIfaceTest, CallersOfMediumIntegrityAndAboveMayCallEveryMember) {
+  const auto calls = EveryMemberCall();
+  for (const std::uint32_t level : {kMediumIntegrity, kHighIntegrity}) {
+    Helper& helper = Connect();
+    testing::IncomingCall call(host.calls, level);
+    for (const MemberRule& rule : PopUpIfaceRules()) {
+      EXPECT_NE(calls.at(rule.member)(*helper.object.Get()), E_ACCESSDENIED)
+          << "member " << static_cast<int>(rule.member) << ", level " << level;
+    }
+  }
+  EXPECT_EQ(host.shownTabs.size(), 2u);
+  EXPECT_EQ(host.quits, 2);
+}
+
+TEST_F(PopUpIfaceTest, ARefusalThroughDispatchIsAnExceptionCarryingAccessDenied) {
+  Helper& helper = Connect();
+  testing::IncomingCall lowTab(host.calls, kLowIntegrity);
+  VARIANT off;
+  off.vt = VT_BOOL;
+  off.boolVal = VARIANT_FALSE;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&off, &named, 1, 1};
+  EXCEPINFO exception{};
+  EXPECT_EQ(helper.object->Invoke(0x68030003, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                  &exception, nullptr),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, E_ACCESSDENIED);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  EXPECT_TRUE(host.values.gBlockingArmed);
+}
+
+// The program's own object answers the program with full rights also inside a low helper's call
+// (the user switches blocking from the tray while such a call processes messages), and its
+// broadcast reaches every helper: the broadcast is the program's own work.
+TEST_F(PopUpIfaceTest, TheProgramsOwnObjectAndItsBroadcastKeepFullRightsInsideALowHelpersCall) {
+  ComPtr<cPopUpIface> own = cPopUpIface::CreateForProgram(host);
+  host.messenger = colEventMessenger::Create(host.prompts);
+  Helper& helper = Connect();
+  testing::IncomingCall lowTab(host.calls, kLowIntegrity);
+  VARIANT_BOOL off = VARIANT_FALSE;
+  EXPECT_EQ(helper.object->put_Blocking(&off), E_ACCESSDENIED);
+  EXPECT_EQ(own->put_Blocking(&off), S_OK);
+  EXPECT_FALSE(host.values.gBlockingArmed);
+  EXPECT_EQ(helper.sink->blockingChanged, 1) << "the broadcast called the helper's SendMessage";
+  short tab = 0;
+  VARIANT_BOOL shown = VARIANT_FALSE;
+  EXPECT_EQ(own->ShowInterface(&tab, &shown), S_OK);
+  EXPECT_EQ(host.shownTabs, (std::vector<short>{0}));
+}
+
+// The rights table against the type library the helpers bind to: one row for every member (a
+// property's get and put apart), none for a member that is not there.
+TEST_F(PopUpIfaceTest, TheRightsTableNamesEveryMemberOfTheInterfaceInTheTypeLibrary) {
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(ProgramTypeInfo(IID__cPopUpIface, &info), S_OK);
+  TYPEATTR* attributes = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+  const bool dispatchView = attributes->typekind == TKIND_DISPATCH;
+  info->ReleaseTypeAttr(attributes);
+  if (dispatchView) {
+    HREFTYPE ref = 0;
+    ComPtr<ITypeInfo> vtable;
+    ASSERT_EQ(info->GetRefTypeOfImplType(-1, &ref), S_OK);
+    ASSERT_EQ(info->GetRefTypeInfo(ref, &vtable), S_OK);
+    info = vtable;
+  }
+  ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+  const WORD functions = attributes->cFuncs;
+  info->ReleaseTypeAttr(attributes);
+
+  std::set<std::pair<std::wstring, INVOKEKIND>> published;
+  for (WORD index = 0; index < functions; ++index) {
+    FUNCDESC* function = nullptr;
+    ASSERT_EQ(info->GetFuncDesc(index, &function), S_OK);
+    BSTR name = nullptr;
+    UINT count = 0;
+    info->GetNames(function->memid, &name, 1, &count);
+    published.emplace(name ? name : L"", function->invkind);
+    SysFreeString(name);
+    info->ReleaseFuncDesc(function);
+  }
+  std::set<std::pair<std::wstring, INVOKEKIND>> ruled;
+  for (const MemberRule& rule : PopUpIfaceRules()) {
+    const INVOKEKIND kind = rule.kind == MemberKind::PropertyGet   ? INVOKE_PROPERTYGET
+                            : rule.kind == MemberKind::PropertyPut ? INVOKE_PROPERTYPUT
+                                                                   : INVOKE_FUNC;
+    ruled.emplace(std::wstring(rule.name), kind);
+  }
+  EXPECT_EQ(published.size(), 14u);
+  EXPECT_EQ(ruled, published);
+}
+
+// A refusal reaches a client in another apartment through the marshaler as an exception carrying
+// E_ACCESSDENIED (through IDispatch, which this test process can marshal without the program's
+// registration), and a reading call by the same caller is served.
+TEST_F(PopUpIfaceTest, ARefusedCallReachesAClientInAnotherApartmentAsAccessDenied) {
+  Helper& helper = Connect();
+  IStream* stream = nullptr;
+  ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_IDispatch, static_cast<IDispatch*>(helper.object.Get()),
+                                                  &stream),
+            S_OK);
+  testing::IncomingCall lowTab(host.calls, kLowIntegrity);
+  std::atomic<bool> done{false};
+  HRESULT put = E_PENDING, get = E_PENDING;
+  SCODE refusal = S_OK;
+  VARIANT blocking;
+  VariantInit(&blocking);
+  std::thread client([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IDispatch* proxy = nullptr;
+    if (SUCCEEDED(CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, reinterpret_cast<void**>(&proxy)))) {
+      VARIANT off;
+      off.vt = VT_BOOL;
+      off.boolVal = VARIANT_FALSE;
+      DISPID named = DISPID_PROPERTYPUT;
+      DISPPARAMS putParams{&off, &named, 1, 1};
+      EXCEPINFO exception{};
+      put = proxy->Invoke(0x68030003, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &putParams, nullptr,
+                          &exception, nullptr);
+      refusal = exception.scode;
+      SysFreeString(exception.bstrSource);
+      SysFreeString(exception.bstrDescription);
+      SysFreeString(exception.bstrHelpFile);
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      get = proxy->Invoke(0x68030003, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &blocking, nullptr,
+                          nullptr);
+      proxy->Release();
+    }
+    CoUninitialize();
+    done = true;
+  });
+  EXPECT_TRUE(testing::WaitUntil([&] { return done.load(); }));
+  client.join();
+  EXPECT_EQ(put, DISP_E_EXCEPTION);
+  EXPECT_EQ(refusal, E_ACCESSDENIED);
+  EXPECT_EQ(get, S_OK);
+  EXPECT_EQ(blocking.vt, VT_BOOL);
+  EXPECT_EQ(blocking.boolVal, VARIANT_TRUE);
+  EXPECT_TRUE(host.values.gBlockingArmed);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "ProgramUnderTest.h"
 #include "RegistrySnapshot.h"
 #include "WaitUntil.h"
+#include "SecurityDescriptorView.h"
 #include "helperlink/com/ServerRegistration.h"
+#include "helperlink/com/ServerSecurity.h"
 
 namespace dav::testing {
 namespace {
@@ -37,7 +39,8 @@ Snapshot Filtered(const Snapshot& snapshot, bool ours) {
       snapshot,
       {L"\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"\\DAVODAVEDUZE.CPOPUPIFACE",
        L"\\INTERFACE\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}", L"\\INTERFACE\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}",
-       L"\\INTERFACE\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}", L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"},
+       L"\\INTERFACE\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}", L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}",
+       L"\\APPID\\{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}", L"\\APPID\\DAVODAVEDUZE.EXE"},
       ours);
 }
 
@@ -59,6 +62,8 @@ TEST(RegistrationFootprint, RegServerAndUnregServerTouchOnlyTheProgramsOwnKeys) 
   EXPECT_TRUE(Filtered(registered, false) == Filtered(before, false))
       << SnapshotDifferences(Filtered(before, false), Filtered(registered, false));
   EXPECT_TRUE(registered.count(L"HKLM64\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}\\LOCALSERVER32"));
+  EXPECT_TRUE(registered.count(L"HKLM64\\APPID\\{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}"));
+  EXPECT_TRUE(registered.count(L"HKLM64\\APPID\\DAVODAVEDUZE.EXE"));
 
   RunProgramSwitch(L"/UnregServer");
   const Snapshot removed = Take();
@@ -135,6 +140,41 @@ TEST(RegistrationFootprint, RegServerWritesWhatA32BitClientReads) {
   for (const Entry& entry : expected) {
     EXPECT_EQ(ReadText(entry.view, entry.key, entry.name), L"<missing>") << Narrow(entry.key);
   }
+}
+
+std::vector<BYTE> ReadBinary(HKEY root, REGSAM view, const std::wstring& key, const wchar_t* name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return {};
+  std::vector<BYTE> data(4096);
+  DWORD size = static_cast<DWORD>(data.size());
+  const LSTATUS status = RegGetValueW(opened, nullptr, name, RRF_RT_REG_BINARY, nullptr, data.data(), &size);
+  RegCloseKey(opened);
+  if (status != ERROR_SUCCESS) return {};
+  data.resize(size);
+  return data;
+}
+
+// The machine-wide AppID carries the descriptor the running program gives CoInitializeSecurity:
+// its owner, its access entries and its low mandatory label, as 64-bit and 32-bit clients read it.
+TEST(RegistrationFootprint, RegServerWritesTheServersAccessPermissionWithItsLowLabel) {
+  RunProgramSwitch(L"/RegServer");
+  const std::wstring appIdKey = L"Software\\Classes\\AppID\\{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}";
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    const std::vector<BYTE> written = ReadBinary(HKEY_LOCAL_MACHINE, view, appIdKey, L"AccessPermission");
+    EXPECT_EQ(written, ServerAccessDescriptor()) << (view == KEY_WOW64_32KEY ? "32-bit view" : "64-bit view");
+    const auto read = testing::ViewOf(written);
+    EXPECT_EQ(read.owner, L"S-1-5-32-544");
+    ASSERT_EQ(read.dacl.size(), 2u);
+    ASSERT_EQ(read.sacl.size(), 1u);
+    EXPECT_EQ(read.sacl[0].type, SYSTEM_MANDATORY_LABEL_ACE_TYPE);
+    EXPECT_EQ(read.sacl[0].sid, L"S-1-16-4096");
+    EXPECT_EQ(read.sacl[0].mask, static_cast<DWORD>(SYSTEM_MANDATORY_LABEL_NO_EXECUTE_UP));
+    EXPECT_EQ(ReadBinary(HKEY_LOCAL_MACHINE, view, appIdKey, L"LaunchPermission"), ServerLaunchDescriptor());
+    EXPECT_EQ(ReadText(view, L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"AppID"),
+              L"{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}");
+  }
+  RunProgramSwitch(L"/UnregServer");
+  EXPECT_TRUE(ReadBinary(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, appIdKey, L"AccessPermission").empty());
 }
 
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM texts) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "helperlink/com/ServerSecurity.h"
 
 namespace dav {
 namespace {
@@ -34,6 +37,19 @@ class ServerRegistrationTest : public ::testing::Test {
     return data;
   }
 
+  std::vector<BYTE> ReadBinary(const std::wstring& key, const wchar_t* name) {
+    DWORD size = 0;
+    if (RegGetValueW(classes_, key.c_str(), name, RRF_RT_REG_BINARY, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+      return {};
+    }
+    std::vector<BYTE> data(size);
+    if (RegGetValueW(classes_, key.c_str(), name, RRF_RT_REG_BINARY, nullptr, data.data(), &size) != ERROR_SUCCESS) {
+      return {};
+    }
+    data.resize(size);
+    return data;
+  }
+
   static ClassesKey Scratch() { return {HKEY_CURRENT_USER, kScratch, 0}; }
 
   HKEY classes_ = nullptr;
@@ -60,12 +76,27 @@ TEST_F(ServerRegistrationTest, WritesClassProgIdInterfacesAndTypeLibrary) {
   EXPECT_EQ(Read(lib + L"\\HELPDIR"), L"C:\\Program Files\\Dav Od Aveduze");
 }
 
+// The server's AppID: the class points at it, it holds the descriptors that ServerSecurity builds
+// (binary, self-relative), and the program file maps to it.
+TEST_F(ServerRegistrationTest, WritesTheAppIdWithTheServersAccessAndLaunchPermissions) {
+  ASSERT_TRUE(RegisterComServer(Scratch(), kExe));
+  const std::wstring appId = L"{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}";
+  EXPECT_EQ(Read(L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"AppID"), appId);
+  EXPECT_EQ(Read(L"AppID\\" + appId), L"Dav Od Aveduze");
+  const std::vector<BYTE> access = ReadBinary(L"AppID\\" + appId, L"AccessPermission");
+  ASSERT_FALSE(access.empty());
+  EXPECT_EQ(access, ServerAccessDescriptor()) << "the descriptor CoInitializeSecurity gets";
+  EXPECT_EQ(ReadBinary(L"AppID\\" + appId, L"LaunchPermission"), ServerLaunchDescriptor());
+  EXPECT_EQ(Read(L"AppID\\DavOdAveduze.exe", L"AppID"), appId);
+}
+
 TEST_F(ServerRegistrationTest, UnregisteringRemovesEveryEntryAndASecondTimeStillSucceeds) {
   ASSERT_TRUE(RegisterComServer(Scratch(), kExe));
   ASSERT_TRUE(UnregisterComServer(Scratch()));
   for (const wchar_t* key : {L"CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}", L"DavOdAveduze.cPopUpIface",
                              L"Interface\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}",
-                             L"TypeLib\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"}) {
+                             L"TypeLib\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}",
+                             L"AppID\\{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}", L"AppID\\DavOdAveduze.exe"}) {
     HKEY opened = nullptr;
     EXPECT_NE(RegOpenKeyExW(classes_, key, 0, KEY_READ, &opened), ERROR_SUCCESS) << key;
   }
