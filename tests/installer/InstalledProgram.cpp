@@ -79,6 +79,7 @@ std::wstring InstallFolder() { return KnownFolder(FOLDERID_LocalAppData) + L"\\P
 std::wstring MachineInstallFolder() { return KnownFolder(FOLDERID_ProgramFiles) + L"\\Dav Od Aveduze"; }
 std::wstring InstalledProgram() { return InstallFolder() + L"\\DavOdAveduze.exe"; }
 std::wstring ShortcutPath() { return KnownFolder(FOLDERID_Programs) + L"\\Dav Od Aveduze.lnk"; }
+std::wstring CommonShortcutPath() { return KnownFolder(FOLDERID_CommonPrograms) + L"\\Dav Od Aveduze.lnk"; }
 
 std::wstring ShortcutTarget(const std::wstring& shortcut) {
   Microsoft::WRL::ComPtr<IShellLinkW> link;
@@ -121,6 +122,58 @@ bool UserKeyExists(const std::wstring& key) {
   if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
   RegCloseKey(opened);
   return true;
+}
+
+std::optional<DWORD> ReadNumber(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return std::nullopt;
+  DWORD data = 0;
+  DWORD size = sizeof data;
+  DWORD type = 0;
+  const LSTATUS status =
+      RegQueryValueExW(opened, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
+  RegCloseKey(opened);
+  if (status != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+  return data;
+}
+
+bool KeyExists(HKEY root, const std::wstring& key, REGSAM view) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+namespace {
+
+bool WriteValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD type, const void* data,
+                DWORD size, REGSAM view) {
+  HKEY opened = nullptr;
+  if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened, nullptr) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  const LSTATUS status = RegSetValueExW(opened, name.empty() ? nullptr : name.c_str(), 0, type,
+                                        static_cast<const BYTE*>(data), size);
+  RegCloseKey(opened);
+  return status == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool WriteText(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value, REGSAM view) {
+  return WriteValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)),
+                    view);
+}
+
+bool WriteNumber(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value, REGSAM view) {
+  return WriteValue(root, key, name, REG_DWORD, &value, sizeof value, view);
+}
+
+ULONGLONG LastWriteTime(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 std::vector<DWORD> ProcessesOf(const std::wstring& path) {

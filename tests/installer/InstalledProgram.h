@@ -31,6 +31,7 @@ std::wstring InstallFolder();     // %LOCALAPPDATA%\Programs\Dav Od Aveduze
 std::wstring MachineInstallFolder();
 std::wstring InstalledProgram();  // ...\DavOdAveduze.exe
 std::wstring ShortcutPath();      // the user's Start menu\Programs\Dav Od Aveduze.lnk
+std::wstring CommonShortcutPath();  // every user's Start menu\Programs\Dav Od Aveduze.lnk
 // The program a shortcut starts; empty when it cannot be read.
 std::wstring ShortcutTarget(const std::wstring& shortcut);
 // Every file below `folder`, as paths relative to it, sorted.
@@ -40,6 +41,14 @@ bool Exists(const std::wstring& path);
 std::optional<std::wstring> ReadUserText(const std::wstring& key, const std::wstring& name);
 std::optional<DWORD> ReadUserNumber(const std::wstring& key, const std::wstring& name);
 bool UserKeyExists(const std::wstring& key);
+// A number (REG_DWORD) below `root` in registry view `view`; nullopt when it is not there.
+std::optional<DWORD> ReadNumber(HKEY root, const std::wstring& key, const std::wstring& name, REGSAM view);
+bool KeyExists(HKEY root, const std::wstring& key, REGSAM view);
+// Writes a text value (`name` empty: the default value), creating the key; false on failure.
+bool WriteText(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value, REGSAM view);
+bool WriteNumber(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value, REGSAM view);
+// The time `path` was last written; 0 when it cannot be read.
+ULONGLONG LastWriteTime(const std::wstring& path);
 
 // Processes whose program file is `path` (compared without regard to case).
 std::vector<DWORD> ProcessesOf(const std::wstring& path);
