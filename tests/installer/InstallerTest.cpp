@@ -330,6 +330,22 @@ const std::vector<std::wstring> kSetupKeys = {
     L"\\INTERFACE\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}", L"\\INTERFACE\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}",
     L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}",   L"\\UNINSTALL\\TARNBECKDAVODAVEDUZE"};
 
+// `after` without the keys that a registration for the user creates on its way in a fresh profile
+// (no values, and nothing with values below them), where a Windows profile has them from the start
+// (Software\Classes\CLSID, ...) and no uninstaller takes them away.
+RegistrySnapshot WithoutNewBareKeys(const RegistrySnapshot& before, RegistrySnapshot after) {
+  const auto bare = [&](const RegistrySnapshot::const_iterator& key) {
+    if (before.count(key->first) || !key->second.empty()) return false;
+    for (auto below = after.lower_bound(key->first + L"\\");
+         below != after.end() && below->first.starts_with(key->first + L"\\"); ++below) {
+      if (before.count(below->first) || !below->second.empty()) return false;
+    }
+    return true;
+  };
+  for (auto key = after.begin(); key != after.end();) key = bare(key) ? after.erase(key) : std::next(key);
+  return after;
+}
+
 struct Mode {
   const char* name;
   const wchar_t* switchText;
@@ -447,10 +463,9 @@ TEST_F(Installer, EachModeWritesOnlyItsOwnKeysAndItsUninstallerTakesAllOfThemAwa
     ASSERT_GT(before.size(), 1000u);  // the registry was read
 
     ASSERT_EQ(Setup(L"/S " + std::wstring(mode.switchText) + L" /NORUN"), 0u);
-    const RegistrySnapshot installed = SoftwareSnapshot();
-    EXPECT_TRUE(FilteredSnapshot(installed, kSetupKeys, false) == FilteredSnapshot(before, kSetupKeys, false))
-        << SnapshotDifferences(FilteredSnapshot(before, kSetupKeys, false),
-                               FilteredSnapshot(installed, kSetupKeys, false));
+    const RegistrySnapshot others = WithoutNewBareKeys(before, FilteredSnapshot(SoftwareSnapshot(), kSetupKeys, false));
+    EXPECT_TRUE(others == FilteredSnapshot(before, kSetupKeys, false))
+        << SnapshotDifferences(FilteredSnapshot(before, kSetupKeys, false), others);
     for (const wchar_t* file : {L"\\DavOdAveduze.exe", L"\\brwhook.dll", L"\\brwhook32.dll", L"\\Uninstall.exe",
                                 L"\\Files\\DavodAveduzeHelp.chm", L"\\Files\\Pop.Wav"}) {
       EXPECT_TRUE(Exists(folder + file)) << Narrow(file);
@@ -478,7 +493,7 @@ TEST_F(Installer, EachModeWritesOnlyItsOwnKeysAndItsUninstallerTakesAllOfThemAwa
     EXPECT_EQ(RequestedExecutionLevel(folder + L"\\Uninstall.exe"), "highestAvailable");
 
     Uninstall(mode);
-    const RegistrySnapshot removed = SoftwareSnapshot();
+    const RegistrySnapshot removed = WithoutNewBareKeys(before, SoftwareSnapshot());
     EXPECT_TRUE(removed == before) << SnapshotDifferences(before, removed);
     EXPECT_EQ(ReadUserText(kRunKey, kRunValue), std::nullopt);
     EXPECT_FALSE(Exists(mode.Shortcut()));
