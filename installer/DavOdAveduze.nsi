@@ -426,11 +426,14 @@ Function ModePageLeave
   ${Else}
     Call SetModeCurrentUser
   ${EndIf}
+  ; The folder is checked on its own page, where it can be changed.
   Call ModeProblem
   ${If} $0 != ""
-  ${AndIf} $Mode != AllUsers
-    MessageBox MB_OK|MB_ICONSTOP "$0"
-    Abort
+    ${If} $Mode != AllUsers
+    ${OrIf} $IsAdmin != 1
+      MessageBox MB_OK|MB_ICONSTOP "$0"
+      Abort
+    ${EndIf}
   ${EndIf}
 FunctionEnd
 
