@@ -227,6 +227,8 @@ Var ModePage.CurrentUser
   DeleteRegKey ${root} "Software\Classes\Interface\{882EB316-ADCE-4A62-8239-B590D0A4F89B}"
   DeleteRegKey ${root} "Software\Classes\Interface\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}"
   DeleteRegKey ${root} "Software\Classes\TypeLib\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}"
+  DeleteRegKey ${root} "Software\Classes\AppID\{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}"
+  DeleteRegKey ${root} "Software\Classes\AppID\${EXE}"
 !macroend
 !macro RemoveComRegistration root
   !insertmacro RemoveComKeys ${root} 64

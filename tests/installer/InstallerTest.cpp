@@ -322,13 +322,14 @@ RegistrySnapshot SoftwareSnapshot(bool withUser = true) {
 
 // What the setup writes below Software (upper case, from a backslash): the helper's class and
 // ProgID, the browser's helper list (which a fresh prefix does not have), the program's COM server
-// and its uninstall entry.
+// (with its AppID) and its uninstall entry.
 const std::vector<std::wstring> kSetupKeys = {
     L"\\CLSID\\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}",    L"\\BROWSERHOOKLIB.BROWSERHOOK",
     L"\\EXPLORER\\BROWSER HELPER OBJECTS",                L"\\CLSID\\{E5555A1B-66CD-4EC4-8166-8E22A2E6A532}",
     L"\\DAVODAVEDUZE.CPOPUPIFACE",                        L"\\INTERFACE\\{5A966F7C-39DE-4589-9693-45D41BE2BD45}",
     L"\\INTERFACE\\{882EB316-ADCE-4A62-8239-B590D0A4F89B}", L"\\INTERFACE\\{AC62C50C-5B0E-4B92-B5FD-34AF92C02861}",
-    L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}",   L"\\UNINSTALL\\TARNBECKDAVODAVEDUZE"};
+    L"\\TYPELIB\\{A5792789-ACC8-42EC-A862-7AF38BE43E4D}",   L"\\UNINSTALL\\TARNBECKDAVODAVEDUZE",
+    L"\\APPID\\{ACBA2FB2-19C7-4E7E-9BFB-93575FD0742D}",     L"\\APPID\\DAVODAVEDUZE.EXE"};
 
 // `after` without the keys that a registration for the user creates on its way in a fresh profile
 // (no values, and nothing with values below them), where a Windows profile has them from the start
