@@ -15,6 +15,7 @@
 # A caption in double quotes keeps its blanks.
 # IDs are those of src/ui/ControlIds.h.
 set -euo pipefail
+source "$(dirname "$0")/fixed-layout.sh" "$@"
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=${DAV_BUILD_DIR:-build}/windows

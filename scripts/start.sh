@@ -2,6 +2,7 @@
 # Installs what is missing, builds both trees, prepares the Wine prefix and starts the program
 # under Wine: on the current DISPLAY, or on a new Xvfb display when none is set.
 set -euo pipefail
+source "$(dirname "$0")/fixed-layout.sh" "$@"
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=${DAV_BUILD_DIR:-build}  # another tree: DAV_BUILD_DIR=build-mine

@@ -3,6 +3,7 @@
 # Wine on a virtual display. Exits non-zero when any test fails. Arguments go to both ctest runs
 # (for example -R registry to run only the matching test programs).
 set -uo pipefail
+source "$(dirname "$0")/fixed-layout.sh" "$@"
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=${DAV_BUILD_DIR:-build}  # another tree: DAV_BUILD_DIR=build-mine

@@ -5,5 +5,6 @@
 # wine-run-fresh.sh PREFIX PROGRAM.exe [ARGS...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/fixed-layout.sh" "$@"
 (source "$here/wine-env.sh" "$1" && timeout 30 wineserver -k; timeout 30 wineserver -w) 2>/dev/null
 exec "$here/wine-run.sh" "$@"

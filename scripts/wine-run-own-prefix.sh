@@ -7,6 +7,7 @@
 # copies its registry, which Wine replaces whole when it saves it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/fixed-layout.sh" "$@"
 template=$1; shift
 
 "$here/wine-prefix.sh" "$template" || exit 1

@@ -3,6 +3,7 @@
 # ctest uses it as the cross-compiling emulator: wine-run.sh PREFIX PROGRAM.exe [ARGS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/fixed-layout.sh" "$@"
 prefix=$1; shift
 
 source "$here/wine-env.sh" "$prefix"

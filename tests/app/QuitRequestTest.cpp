@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "wine/TestProcessStart.h"
+
 namespace dav {
 namespace {
 
@@ -56,12 +58,10 @@ TEST(QuitRequest, ACopyOlderThanTheQuitWindowIsAskedAtItsMainWindow) {
   const RunningCopyNames names{L"QuitRequestTest.Window.Older", L"Local\\" + name, name};
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (L"Local\\" + name + L".ready").c_str());
   ASSERT_NE(ready, nullptr);
-  std::wstring commandLine = L"\"" + std::wstring(DAV_MARKER_PROBE) + L"\" older " + name;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+  testing::TestProcessStart start;
+  start.commandLine = L"\"" + std::wstring(DAV_MARKER_PROBE) + L"\" older " + name;
   PROCESS_INFORMATION older{};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &older));
+  ASSERT_TRUE(testing::StartTestProcess(start, older));
   ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(IsMarkerHeld(names.marker));
 

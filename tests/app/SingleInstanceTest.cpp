@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "wine/TestProcessStart.h"
+
 namespace dav {
 namespace {
 
@@ -49,17 +51,11 @@ class MarkerScene {
   const std::wstring& Name() const { return name_; }
 
   HANDLE Start(const wchar_t* mode) {
-    std::wstring commandLine = L"\"" + std::wstring(DAV_MARKER_PROBE) + L"\" " + mode + L" " + name_;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    testing::TestProcessStart start;
+    start.commandLine = L"\"" + std::wstring(DAV_MARKER_PROBE) + L"\" " + mode + L" " + name_;
+    start.flags = CREATE_NO_WINDOW;
     PROCESS_INFORMATION process{};
-    // Under a loaded Wine a process start fails now and then; a second try is not what is tested.
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-      started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                               nullptr, nullptr, &startup, &process) != FALSE;
-    }
-    if (!started) return nullptr;
+    if (!testing::StartTestProcess(start, process)) return nullptr;
     CloseHandle(process.hThread);
     processes_.emplace_back(process.hProcess);
     return process.hProcess;

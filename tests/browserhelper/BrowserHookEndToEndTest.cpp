@@ -25,6 +25,7 @@
 #include "FindControl.h"
 #include "HelperClient.h"
 #include "ProgramUnderTest.h"
+#include "TestProcessStart.h"
 #include "WaitUntil.h"
 #include "browserhelper/BrowserHook.h"
 #include "browserhelper/HookClass.h"
@@ -299,13 +300,10 @@ std::wstring BesideTheProgram(const wchar_t* file) {
 }
 
 DWORD RunRegsvr32(const std::wstring& arguments) {
-  std::wstring commandLine = L"regsvr32.exe " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+  TestProcessStart start;
+  start.commandLine = L"regsvr32.exe " + arguments;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return 0xFFFFFFFF;
-  }
+  if (!StartTestProcess(start, process)) return 0xFFFFFFFF;
   WaitForSingleObject(process.hProcess, 60000);
   DWORD code = 0xFFFFFFFE;
   GetExitCodeProcess(process.hProcess, &code);

@@ -17,6 +17,7 @@
 
 #include "ProgramUnderTest.h"
 #include "RegistrySnapshot.h"
+#include "TestProcessStart.h"
 #include "browserhelper/HookClass.h"
 #include "browserhelper/HookRegistration.h"
 #include "platform/win32/Win32MachineWidePlace.h"
@@ -72,12 +73,10 @@ std::wstring BesideTheProgram(const wchar_t* file) {
 }
 
 DWORD RunRegsvr32(const std::wstring& arguments) {
-  std::wstring commandLine = L"regsvr32.exe " + arguments;
-  STARTUPINFOW startup{sizeof startup};
+  TestProcessStart start;
+  start.commandLine = L"regsvr32.exe " + arguments;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return 0xFFFFFFFF;
-  }
+  if (!StartTestProcess(start, process)) return 0xFFFFFFFF;
   WaitForSingleObject(process.hProcess, 60000);
   DWORD code = 0xFFFFFFFE;
   GetExitCodeProcess(process.hProcess, &code);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "TestProcessStart.h"
 #include "WaitUntil.h"
 
 namespace dav::testing {
@@ -57,12 +58,10 @@ std::wstring SetupPath() {
 }
 
 std::optional<DWORD> RunToEnd(const std::wstring& commandLine, DWORD milliseconds) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+  TestProcessStart start;
+  start.commandLine = commandLine;
   PROCESS_INFORMATION process{};
-  std::wstring line = commandLine;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return std::nullopt;
+  if (!StartTestProcess(start, process)) return std::nullopt;
   CloseHandle(process.hThread);
   std::optional<DWORD> code;
   if (WaitUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },

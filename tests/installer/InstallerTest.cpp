@@ -21,6 +21,7 @@
 #include "InstalledProgram.h"
 #include "ProgramUnderTest.h"
 #include "RegistrySnapshot.h"
+#include "TestProcessStart.h"
 #include "WaitUntil.h"
 #include "settings/AppInfo.h"
 #include "settings/RunningCopy.h"
@@ -206,12 +207,10 @@ TEST_F(Installer, AnUpgradeWhileAHelperKeepsReconnectingReplacesTheProgramAndLea
   HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, L"DavUpgradeHelper.stop");
   std::wstring helperPath = std::wstring(L"Z:") + DAV_TEST_HELPER_EXE;
   std::replace(helperPath.begin(), helperPath.end(), L'/', L'\\');
-  std::wstring commandLine = L"\"" + helperPath + L"\" reconnect DavUpgradeHelper";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+  TestProcessStart start;
+  start.commandLine = L"\"" + helperPath + L"\" reconnect DavUpgradeHelper";
   PROCESS_INFORMATION helper{};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &helper));
+  ASSERT_TRUE(StartTestProcess(start, helper));
   EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(connected, 0) == WAIT_OBJECT_0; }, 60s));
 
   EXPECT_EQ(Setup(L"/S /D=" + folder), 0u) << "the setup could not replace the program";

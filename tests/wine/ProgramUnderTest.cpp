@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "TestProcessStart.h"
+
 namespace dav::testing {
 
 std::wstring ProgramUnderTest::BuildTreePath() {
@@ -24,11 +26,10 @@ ProgramUnderTest::~ProgramUnderTest() {
 
 bool ProgramUnderTest::Start(const std::wstring& arguments, const std::wstring& executable) {
   const std::wstring& exe = executable;
-  std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  return CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process_) != FALSE;
+  TestProcessStart start;
+  start.commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  start.application = exe.c_str();
+  return StartTestProcess(start, process_);
 }
 
 bool ProgramUnderTest::WaitForExit(DWORD milliseconds) {

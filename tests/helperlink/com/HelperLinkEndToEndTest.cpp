@@ -13,6 +13,7 @@
 
 #include "HelperClient.h"
 #include "ProgramUnderTest.h"
+#include "TestProcessStart.h"
 #include "WaitUntil.h"
 #include "helperlink/com/ServerSecurity.h"
 
@@ -74,11 +75,9 @@ class HelperProcess {
     blocking_ = CreateSemaphoreW(nullptr, 0, 1000000, (name + L".blocking").c_str());
     std::wstring helperPath = std::wstring(L"Z:") + DAV_TEST_HELPER_EXE;
     std::replace(helperPath.begin(), helperPath.end(), L'/', L'\\');
-    std::wstring commandLine = L"\"" + helperPath + L"\" " + mode + L" " + name;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process_) != FALSE;
+    TestProcessStart start;
+    start.commandLine = L"\"" + helperPath + L"\" " + mode + L" " + name;
+    started_ = StartTestProcess(start, process_);
   }
   ~HelperProcess() {
     SetEvent(release_);
@@ -313,14 +312,12 @@ TEST_F(HelperLinkEndToEnd, ShowInterfaceShowsTheMainWindowAndUnRegisterMeEndsThe
 TEST_F(HelperLinkEndToEnd, QuitProgramDeliversTerminatingToTheOtherHelpersBeforeTheProgramEnds) {
   StartProgram();
   // The other helper lives in a process of its own, as helpers in separate browser windows do.
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION listenerProcess{};
   std::wstring helperPath = std::wstring(L"Z:") + DAV_TEST_HELPER_EXE;
   std::replace(helperPath.begin(), helperPath.end(), L'/', L'\\');
-  std::wstring commandLine = L"\"" + helperPath + L"\" listen DavE2EListener";
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &listenerProcess));
+  TestProcessStart start;
+  start.commandLine = L"\"" + helperPath + L"\" listen DavE2EListener";
+  ASSERT_TRUE(StartTestProcess(start, listenerProcess));
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"DavE2EListener.ready");
   HANDLE terminating = CreateEventW(nullptr, TRUE, FALSE, L"DavE2EListener.terminating");
   EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }));

@@ -20,6 +20,7 @@
 #include "FindControl.h"
 #include "HelperClient.h"
 #include "ProgramUnderTest.h"
+#include "TestProcessStart.h"
 #include "WaitUntil.h"
 #include "ui/ControlIds.h"
 
@@ -359,12 +360,11 @@ class DebugWindowEndToEnd : public ::testing::Test {
     for (auto& c : exe) {
       if (c == L'/') c = L'\\';
     }
-    std::wstring commandLine = L"\"" + exe + L"\" listen " + name;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    TestProcessStart start;
+    start.commandLine = L"\"" + exe + L"\" listen " + name;
+    start.application = exe.c_str();
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
+    ASSERT_TRUE(StartTestProcess(start, process));
     helperProcesses_.push_back(process);
     EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }));
     CloseHandle(ready);
