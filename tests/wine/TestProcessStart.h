@@ -17,7 +17,7 @@ struct TestProcessStart {
   const wchar_t* application = nullptr;  // as CreateProcessW's first argument
   DWORD flags = 0;
   bool inheritHandles = false;
-  STARTUPINFOW startup{sizeof(STARTUPINFOW)};
+  STARTUPINFOW startup{};  // cb is set when the process is started
 };
 
 // CreateProcessW with the retry above. True when the process started; `process` then holds its
