@@ -29,17 +29,13 @@ bool IsRequestData(std::size_t index) {
 
 }  // namespace
 
-PackedRecord::PackedRecord(const PopupRecord& record)
-    : PackedRecord(record, Keep{std::numeric_limits<std::size_t>::max(), true}) {}
-
 PackedRecord::PackedRecord(const PopupRecord& record, Keep keep) {
   const auto fields = FieldsOf(record);
   std::array<std::wstring_view, kPopupFieldCount> kept;
   std::size_t length = 0;
   for (std::size_t i = 0; i < kPopupFieldCount; ++i) {
     const std::wstring_view field = *fields[i];
-    kept[i] = IsRequestData(i) ? (keep.requestData ? field : std::wstring_view{})
-                               : field.substr(0, std::min(field.size(), keep.fieldCharacters));
+    kept[i] = IsRequestData(i) ? std::wstring_view{} : field.substr(0, std::min(field.size(), keep.fieldCharacters));
     length += kept[i].size();
     if (length > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("history entry too long");
     ends_[i] = static_cast<std::uint32_t>(length);
@@ -57,6 +53,9 @@ PackedRecord::PackedRecord(const PopupRecord& record, Keep keep) {
 PackedRecord::PackedRecord(const PackedRecord& other)
     : text_(std::make_unique_for_overwrite<wchar_t[]>(std::max<std::size_t>(other.Length(), 1))),
       ends_(other.ends_),
+      requestAt_(other.requestAt_),
+      postData_(other.postData_),
+      headers_(other.headers_),
       marks_(other.marks_) {
   std::copy(other.text_.get(), other.text_.get() + other.Length(), text_.get());
 }
@@ -66,32 +65,37 @@ PackedRecord& PackedRecord::operator=(const PackedRecord& other) {
   return *this;
 }
 
-std::wstring_view PackedRecord::Field(PopupField field) const {
+std::wstring_view PackedRecord::Field(PopupField field, const RequestTextQueue& requests) const {
   const auto index = static_cast<std::size_t>(field);
   if (index >= kPopupFieldCount) return {};
+  if (field == PopupField::PostData) return postData_ ? requests.Text(requestAt_, postData_) : std::wstring_view{};
+  if (field == PopupField::Headers) return headers_ ? requests.Text(requestAt_ + postData_, headers_) : std::wstring_view{};
   const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
   return {text_.get() + begin, ends_[index] - begin};
 }
 
-std::size_t PackedRecord::RequestCharacters() const {
-  return Field(PopupField::PostData).size() + Field(PopupField::Headers).size();
+void PackedRecord::KeepRequestData(std::size_t offset, std::size_t postData, std::size_t headers) {
+  requestAt_ = offset;
+  postData_ = static_cast<std::uint32_t>(postData);
+  headers_ = static_cast<std::uint32_t>(headers);
+}
+
+void PackedRecord::MoveRequestData(const RequestTextQueue::Relocation& moved) {
+  if (RequestCharacters() > 0) requestAt_ = moved(requestAt_);
 }
 
 void PackedRecord::DropRequestData() {
   if (RequestCharacters() == 0) return;
-  // Packed again without them, so that their memory goes back.
-  PopupRecord rest = Unpack();
-  rest.postData.clear();
-  rest.headers.clear();
-  rest.postDataDropped = true;
-  *this = PackedRecord(rest);
+  requestAt_ = 0;
+  postData_ = headers_ = 0;
+  marks_ |= kPostDataDropped;
 }
 
-PopupRecord PackedRecord::Unpack() const {
+PopupRecord PackedRecord::Unpack(const RequestTextQueue& requests) const {
   PopupRecord record;
   const auto fields = FieldsOf(record);
   for (std::size_t i = 0; i < kPopupFieldCount; ++i) {
-    *fields[i] = std::wstring(Field(static_cast<PopupField>(i)));
+    *fields[i] = std::wstring(Field(static_cast<PopupField>(i), requests));
   }
   record.addressCut = AddressCut();
   record.postDataDropped = PostDataDropped();

@@ -1,6 +1,8 @@
 #include "engine/history/PopupHistory.h"
 
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 #include "engine/history/ExtractNumber.h"
 #include "platform/Text.h"
@@ -22,6 +24,7 @@ PopupHistory::PopupHistory(PopupOpener& opener, std::function<void()> popUpWasBl
     : opener_(opener),
       popUpWasBlocked_(std::move(popUpWasBlocked)),
       limits_(limits),
+      requests_(limits.requestCharactersInTotal),
       counterCaption_(std::wstring(kPopUpsKilledLabel) + L"0") {}
 
 void PopupHistory::PopUpWasBlocked() {
@@ -31,11 +34,15 @@ void PopupHistory::PopUpWasBlocked() {
 void PopupHistory::AddPopupToList(const PopupRecord& popup) {
   TryStep([&] {
     const std::size_t request = popup.postData.size() + popup.headers.size();
-    const bool keepRequest =
-        request <= limits_.requestCharactersPerEntry && request <= limits_.requestCharactersInTotal;
+    const bool keepRequest = request > 0 && request <= limits_.requestCharactersPerEntry &&
+                             request <= limits_.requestCharactersInTotal &&
+                             request <= std::numeric_limits<std::uint32_t>::max();
     if (keepRequest) MakeRoomForRequestData(request);
     entries_.emplace_back(popup, PackedRecord::Keep{limits_.fieldCharacters, keepRequest});
-    requestCharacters_ += entries_.back().RequestCharacters();
+    if (keepRequest) {
+      entries_.back().KeepRequestData(requests_.Push(popup.postData, popup.headers), popup.postData.size(),
+                                      popup.headers.size());
+    }
     if (observer_) observer_->EntryAdded(entries_.size() - 1);
   });
   TryStep([&] { PopUpWasBlocked(); });
@@ -44,25 +51,32 @@ void PopupHistory::AddPopupToList(const PopupRecord& popup) {
 }
 
 std::wstring_view PopupHistory::Field(std::size_t index, PopupField field) const {
-  return index < entries_.size() ? entries_[index].Field(field) : std::wstring_view{};
+  return index < entries_.size() ? entries_[index].Field(field, requests_) : std::wstring_view{};
 }
+
+PopupRecord PopupHistory::Entry(std::size_t index) const { return entries_.at(index).Unpack(requests_); }
 
 std::vector<PopupRecord> PopupHistory::Entries() const {
   std::vector<PopupRecord> all;
   all.reserve(entries_.size());
-  for (const PackedRecord& entry : entries_) all.push_back(entry.Unpack());
+  for (const PackedRecord& entry : entries_) all.push_back(entry.Unpack(requests_));
   return all;
 }
 
 void PopupHistory::MakeRoomForRequestData(std::size_t needed) {
+  if (!requests_.Fits(needed)) {
+    if (const auto moved = requests_.GrowFor(needed)) {
+      for (std::size_t i = oldestHolding_; i < entries_.size(); ++i) entries_[i].MoveRequestData(*moved);
+    }
+  }
   const std::size_t first = oldestHolding_;
   bool changed = false;
-  while (requestCharacters_ + needed > limits_.requestCharactersInTotal && oldestHolding_ < entries_.size()) {
+  while (!requests_.Fits(needed) && oldestHolding_ < entries_.size()) {
     PackedRecord& oldest = entries_[oldestHolding_];
     const std::size_t held = oldest.RequestCharacters();
     if (held > 0) {
       oldest.DropRequestData();
-      requestCharacters_ -= held;
+      requests_.PopOldest(held);
       changed = true;
     }
     ++oldestHolding_;
@@ -80,7 +94,7 @@ void PopupHistory::CountEntry() {
 
 void PopupHistory::Clear() {
   entries_.clear();
-  requestCharacters_ = 0;
+  requests_.Clear();
   oldestHolding_ = 0;
   TryStep([&] {
     if (observer_) observer_->HistoryCleared();
@@ -102,7 +116,7 @@ bool PopupHistory::OpenPopupFromItem(std::size_t index) {
   // a reopen asked for meanwhile (a timer's hotkey, the tray menu) is dropped.
   if (reopening_ || index >= entries_.size()) return false;
   // A copy: the history may change meanwhile.
-  const PopupRecord entry = entries_[index].Unpack();
+  const PopupRecord entry = entries_[index].Unpack(requests_);
   struct ReopenScope {
     bool& flag;
     explicit ReopenScope(bool& f) : flag(f) { flag = true; }

@@ -17,6 +17,7 @@
 #include "engine/history/PackedRecord.h"
 #include "engine/history/PopupOpener.h"
 #include "engine/history/PopupRecord.h"
+#include "engine/history/RequestTextQueue.h"
 
 namespace dav {
 
@@ -69,26 +70,26 @@ class PopupHistory final : public BlockedPopupSink {
     return index < entries_.size() && entries_[index].PostDataDropped();
   }
   // The characters of post data and headers all entries hold together.
-  std::size_t RequestCharacters() const { return requestCharacters_; }
+  std::size_t RequestCharacters() const { return requests_.Used(); }
   const HistoryLimits& Limits() const { return limits_; }
   // A copy of one entry (index below Count()), and of all of them.
-  PopupRecord Entry(std::size_t index) const { return entries_.at(index).Unpack(); }
+  PopupRecord Entry(std::size_t index) const;
   std::vector<PopupRecord> Entries() const;
   const std::wstring& CounterCaption() const { return counterCaption_; }
   bool CommandsEnabled() const { return commandsEnabled_; }
 
  private:
   void CountEntry();
-  // Gives up the post data and headers of the oldest entries that hold some until `needed` more
-  // characters fit in the total.
+  // Grows the queue of post data and headers as far as the total allows, then gives up the post
+  // data and headers of the oldest entries that hold some until `needed` more characters fit.
   void MakeRoomForRequestData(std::size_t needed);
 
   PopupOpener& opener_;
   std::function<void()> popUpWasBlocked_;
   HistoryObserver* observer_ = nullptr;
   HistoryLimits limits_;
+  RequestTextQueue requests_;         // the entries' post data and headers, oldest first
   std::deque<PackedRecord> entries_;  // grows without moving what it holds
-  std::size_t requestCharacters_ = 0;  // post data and headers that the entries hold
   std::size_t oldestHolding_ = 0;      // no entry before this one holds post data or headers
   std::wstring counterCaption_;
   bool commandsEnabled_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "fakes/FakeShell.h"
@@ -299,6 +300,57 @@ TEST_F(PopupHistoryTest, TheOldestEntriesGiveUpTheirPostDataFirstAndEveryEntrySt
   EXPECT_EQ(history.RequestCharacters(), 0u);
   for (std::size_t i = 0; i < fitting; ++i) history.AddPopupToList(PostedEntry(L"http://post.example/", kPosted, 0));
   for (std::size_t i = 0; i < fitting; ++i) EXPECT_FALSE(history.PostDataDropped(i)) << i;
+}
+
+// Forms of many sizes, each of its own text, through the shared store's growth from its first
+// block to the whole total and many times round it: every entry that still holds its post data
+// and headers holds its own, only the oldest gave theirs up, and little more was given up than
+// the newest needed.
+TEST_F(PopupHistoryTest, EveryEntryKeepsItsOwnPostDataWhileTheStoreGrowsAndWrapsRound) {
+  const HistoryLimits limits;
+  constexpr std::size_t kLargest = 100 * 1024;
+  std::vector<PopupRecord> posted;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (std::size_t i = 0; i < 400; ++i) {
+    const std::size_t size = i % 50 == 7 ? 0 : 1 + next() % kLargest;  // now and then a plain address
+    PopupRecord entry = PostedEntry(L"http://post.example/" + std::to_wstring(i), size, size % 97);
+    std::fill(entry.postData.begin(), entry.postData.end(), static_cast<wchar_t>(L'A' + i % 50));
+    if (!entry.postData.empty()) entry.postData.front() = static_cast<wchar_t>(0x100 + i);
+    posted.push_back(entry);
+    history.AddPopupToList(entry);
+    ASSERT_EQ(history.Field(i, PopupField::PostData), entry.postData) << i;
+    ASSERT_EQ(history.Field(i, PopupField::Headers), entry.headers) << i;
+  }
+  ASSERT_EQ(history.Count(), posted.size());
+  std::size_t kept = 0;
+  bool holding = false;
+  for (std::size_t i = 0; i < posted.size(); ++i) {
+    const PopupRecord entry = history.Entry(i);
+    EXPECT_EQ(entry.url, posted[i].url);
+    if (posted[i].postData.empty()) continue;
+    if (entry.postDataDropped) {
+      EXPECT_FALSE(holding) << i << " gave up its post data while an older entry kept its";
+      EXPECT_EQ(entry.postData, L"") << i;
+      continue;
+    }
+    holding = true;  // no entry after the first that holds its data gave its up
+    EXPECT_EQ(entry.postData, posted[i].postData) << i;
+    EXPECT_EQ(entry.headers, posted[i].headers) << i;
+    kept += entry.postData.size() + entry.headers.size();
+  }
+  EXPECT_EQ(history.RequestCharacters(), kept);
+  EXPECT_LE(kept, limits.requestCharactersInTotal);
+  EXPECT_GE(kept + 2 * kLargest, limits.requestCharactersInTotal);
+  EXPECT_TRUE(history.PostDataDropped(0));
+
+  // The newest reopens with its own post data.
+  ASSERT_TRUE(history.OpenLastPopup());
+  ASSERT_FALSE(internetExplorer.calls.empty());
+  EXPECT_NE(std::find(internetExplorer.calls.begin(), internetExplorer.calls.end(),
+                      L"Navigate2=" + posted.back().url + L"|0||" + posted.back().postData + L"|" +
+                          posted.back().headers),
+            internetExplorer.calls.end());
 }
 
 TEST_F(PopupHistoryTest, AnEntryThatGaveUpItsPostDataReopensByItsAddressAloneAndTheOthersWithTheirs) {
