@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "browserhelper/PageFilter.h"
+#include "platform/win32/ModuleFileName.h"
 #include "platform/win32/Win32Platform.h"
 #include "settings/RegistrySettingsStore.h"
 
@@ -78,18 +79,7 @@ class BrowserEvents final : public DispatchSink<IDispatch>, private ModuleObject
 };
 
 std::wstring HelperDataFolder() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&HelperDataFolder), &module);
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = ModuleFileName(ModuleAt(reinterpret_cast<const void*>(&HelperDataFolder)));
   return path.substr(0, path.find_last_of(L'\\') + 1) + L"Files\\";
 }
 

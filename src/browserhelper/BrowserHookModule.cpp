@@ -9,6 +9,7 @@
 #include "browserhelper/HookRegistration.h"
 #include "browserhelper/ModuleUse.h"
 #include "platform/win32/ComObject.h"
+#include "platform/win32/ModuleFileName.h"
 
 namespace dav::hook {
 namespace {
@@ -45,19 +46,6 @@ class HookFactory final : public ComObject<IClassFactory>, private ModuleObject 
   }
 };
 
-std::wstring ModulePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(gModule, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 }  // namespace
 }  // namespace dav::hook
 
@@ -86,7 +74,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
 STDAPI DllCanUnloadNow() { return dav::hook::ModuleInUse() ? S_FALSE : S_OK; }
 
 STDAPI DllRegisterServer() {
-  const std::wstring path = dav::hook::ModulePath();
+  const std::wstring path = dav::ModuleFileName(dav::hook::gModule);
   if (path.empty()) return SELFREG_E_CLASS;
   return dav::hook::RegisterHook(path, dav::hook::OwnRegistryView());
 }

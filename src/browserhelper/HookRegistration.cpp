@@ -2,6 +2,7 @@
 
 #include <olectl.h>
 
+#include "platform/win32/ModuleFileName.h"
 #include "settings/RegistrySettingsStore.h"
 #include "support/registry/HelperClassKeys.h"
 #include "support/registry/HelperClassRegistration.h"
@@ -50,21 +51,8 @@ void RemoveListEntry(REGSAM view) {
 
 // This module's own file.
 std::wstring OwnModulePath() {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(&OwnModulePath), &module)) {
-    return {};
-  }
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
+  const HMODULE module = ModuleAt(reinterpret_cast<const void*>(&OwnModulePath));
+  return module ? ModuleFileName(module) : std::wstring();
 }
 
 }  // namespace

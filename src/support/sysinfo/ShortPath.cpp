@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/ModuleFileName.h"
+
 namespace dav {
 
 std::wstring GetShortPath(const std::wstring& sPath) {
@@ -16,17 +18,7 @@ std::wstring GetShortPath(const std::wstring& sPath) {
   return buffer;
 }
 
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
+std::wstring ExecutablePath() { return ModuleFileName(nullptr); }
 
 std::wstring ExecutableFolder() {
   const std::wstring path = ExecutablePath();
