@@ -19,6 +19,7 @@
 
 #include "FindControl.h"
 #include "HelperClient.h"
+#include "MadeKey.h"
 #include "ProgramUnderTest.h"
 #include "TestProcessStart.h"
 #include "WaitUntil.h"
@@ -135,34 +136,6 @@ std::optional<std::wstring> UserText(const std::wstring& path, const wchar_t* na
   }
   return std::wstring(text);
 }
-
-// A key made for a test together with every missing key above it, all removed again afterwards.
-class MadeKey {
- public:
-  MadeKey(HKEY root, const std::wstring& path, REGSAM view) : root_(root), view_(view) {
-    for (std::size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
-      const std::wstring part = path.substr(0, end);
-      HKEY key = nullptr;
-      DWORD disposition = 0;
-      if (RegCreateKeyExW(root, part.c_str(), 0, nullptr, 0, KEY_READ | view, nullptr, &key, &disposition) ==
-          ERROR_SUCCESS) {
-        RegCloseKey(key);
-        if (disposition == REG_CREATED_NEW_KEY) made_.push_back(part);
-      }
-      if (end == std::wstring::npos) break;
-    }
-  }
-  ~MadeKey() {
-    for (auto part = made_.rbegin(); part != made_.rend(); ++part) RegDeleteKeyExW(root_, part->c_str(), view_, 0);
-  }
-  MadeKey(const MadeKey&) = delete;
-  MadeKey& operator=(const MadeKey&) = delete;
-
- private:
-  HKEY root_;
-  REGSAM view_;
-  std::vector<std::wstring> made_;
-};
 
 std::wstring TextOf(HWND window) {
   wchar_t buffer[8192] = {};
