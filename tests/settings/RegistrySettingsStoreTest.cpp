@@ -14,8 +14,13 @@ constexpr wchar_t kScratch[] = L"Software\\DavOdAveduzeTests\\SettingsStore";
 
 class RegistrySettingsStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests"); }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests"); }
+  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kScratch); }
+  // Test programs run side by side, each under a key of its own here: the shared key goes only
+  // once nothing else is left in it.
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kScratch);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests");
+  }
 
   static std::wstring RawValue(const wchar_t* name, DWORD* type) {
     wchar_t data[256] = {};

@@ -24,7 +24,9 @@ class ServerRegistrationTest : public ::testing::Test {
   }
   void TearDown() override {
     RegCloseKey(classes_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests");
+    // Test programs run side by side, each under a key of its own here: the shared key goes only
+    // once nothing else is left in it.
+    RegDeleteTreeW(HKEY_CURRENT_USER, kScratch);
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\DavOdAveduzeTests");
   }
 

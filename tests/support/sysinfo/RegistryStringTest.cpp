@@ -12,14 +12,17 @@ constexpr wchar_t kScratch[] = L"Software\\DavOdAveduzeTests\\RegistryString";
 class ReadRegistryStringTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kScratchRoot);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kScratch);
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kScratch, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &key, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
     RegCloseKey(key);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kScratchRoot);
+    // Test programs run side by side, each under a key of its own here: the shared key goes only
+    // once nothing else is left in it.
+    RegDeleteTreeW(HKEY_CURRENT_USER, kScratch);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kScratchRoot);
   }
   void Set(const wchar_t* name, DWORD type, const void* data, DWORD size) {
     ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
