@@ -15,8 +15,9 @@ struct HistoryLimits {
   // Post data and headers of one entry together: kept whole up to this many characters (512 KiB),
   // or given up together, never a part of them.
   std::size_t requestCharactersPerEntry = 256 * 1024;
-  // Post data and headers of all entries together (8 MiB): to keep a new entry's, the oldest
-  // entries that still hold theirs give them up, the oldest first.
+  // Post data and headers of all entries together (8 MiB), the most their shared block
+  // (RequestTextQueue) grows to: to keep a new entry's, the oldest entries that still hold theirs
+  // give them up, the oldest first, until it fits.
   std::size_t requestCharactersInTotal = 4 * 1024 * 1024;
 };
 
