@@ -2,7 +2,10 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "browserhelper/AddressParts.h"
 
 namespace dav::hook {
 
@@ -38,13 +41,17 @@ IDispatch* ObjectProperty(IDispatch* object, const wchar_t* name) {
   return result;
 }
 
-std::wstring TextProperty(IDispatch* object, const wchar_t* name) {
+// An address: its first kJudgedAddressPart characters are all the filter reads (AddressParts.h),
+// however long the page made it.
+constexpr std::size_t kJudgedAddressPart = kLongestJudgedAddress + 1;
+
+std::wstring TextProperty(IDispatch* object, const wchar_t* name, std::size_t longest) {
   VARIANT value;
   VariantInit(&value);
   std::wstring text;
   if (SUCCEEDED(Call(object, name, DISPATCH_PROPERTYGET, {}, &value)) &&
       SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BSTR)) && value.bstrVal) {
-    text.assign(value.bstrVal, SysStringLen(value.bstrVal));
+    text.assign(value.bstrVal, std::min<std::size_t>(SysStringLen(value.bstrVal), longest));
   }
   VariantClear(&value);
   return text;
@@ -158,19 +165,20 @@ const wchar_t* WebBugImageAddress() {
   return L"data:image/gif;base64,R0lGODlhEAAQAPUAACgrNCktNSotNig/NShSNiF9MSF+MiJ+MiV/NTc7Qzw/SDpERjpLRzhPRjxASDVcRCKCMyOCNCiBNymBOSaMOiiMOyiMPCuNPieSOyWWOieWOyiTPDmJRzSQRjWcSEOkVUWkVkakWEqnW1muaWu3enu+iKnUsqrVs87m1AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAACH5BAEAACkALAAAAAAQABAAAAZqwJRwSCwaHUSkkZgIBBLLYgAACESJAwJhcB1aIhHLVfHAZAqFzOahKCIrIdJkQgqJlUOGpYTicFAlFAxFbRseIhEIIh4bKW1EDRcjI2iTFw1GCx0mJ3MnJx0LUSAfaCAgXSlnaalCYK2pQQA7";
 }
 
-PageFilterCount FilterDocument(IDispatch* document, const std::wstring& page, const AdFilterSettings& settings,
+PageFilterCount FilterDocument(IDispatch* document, const std::wstring& wholePage, const AdFilterSettings& settings,
                                const AdPatternList& patterns) {
   PageFilterCount count;
   if (!document) return count;
   const bool anyKind = settings.adTypes != 3 || settings.showWebBugs;
   if (!anyKind) return count;
+  const std::wstring page = wholePage.substr(0, kJudgedAddressPart);  // copied into every item
 
   IDispatch* images = ObjectProperty(document, L"images");
   std::vector<IDispatch*> elements = Elements(images);
   if (images) images->Release();
   for (IDispatch* image : elements) {
-    const PageItem item{TextProperty(image, L"src"), SizeProperty(image, L"width"), SizeProperty(image, L"height"), page,
-                        ItemKind::Image};
+    const PageItem item{TextProperty(image, L"src", kJudgedAddressPart), SizeProperty(image, L"width"),
+                        SizeProperty(image, L"height"), page, ItemKind::Image};
     Apply(image, item, settings, patterns, count);
   }
   ReleaseAll(elements);
@@ -179,16 +187,16 @@ PageFilterCount FilterDocument(IDispatch* document, const std::wstring& page, co
   elements = Elements(embeds);
   if (embeds) embeds->Release();
   for (IDispatch* embed : elements) {
-    const PageItem item{TextProperty(embed, L"src"), SizeProperty(embed, L"width"), SizeProperty(embed, L"height"), page,
-                        ItemKind::Plugin};
+    const PageItem item{TextProperty(embed, L"src", kJudgedAddressPart), SizeProperty(embed, L"width"),
+                        SizeProperty(embed, L"height"), page, ItemKind::Plugin};
     Apply(embed, item, settings, patterns, count);
   }
   ReleaseAll(elements);
 
   elements = ElementsByTag(document, L"object");
   for (IDispatch* object : elements) {
-    const PageItem item{TextProperty(object, L"data"), SizeProperty(object, L"width"), SizeProperty(object, L"height"),
-                        page, ItemKind::Plugin};
+    const PageItem item{TextProperty(object, L"data", kJudgedAddressPart), SizeProperty(object, L"width"),
+                        SizeProperty(object, L"height"), page, ItemKind::Plugin};
     Apply(object, item, settings, patterns, count);
   }
   ReleaseAll(elements);

@@ -232,6 +232,33 @@ TEST(PageFilter, ImagesOnlyLeavesPlugInsAndDisabledTouchesNothing) {
   }
 }
 
+// A page makes its addresses as long as it likes; the filter reads their beginnings, with the same
+// results.
+TEST(PageFilter, JudgesLongAddressesByTheirBeginning) {
+  ScriptObject* document = new ScriptObject();
+  ScriptObject* ad = MakeElement(L"src", L"http://www.news.example/ads/top.gif?" + std::wstring(300000, L'x'), 10, 10);
+  ScriptObject* bug = MakeElement(L"src", L"http://track.elsewhere.example/p.gif?" + std::wstring(300000, L'y'), 1, 1);
+  ScriptObject* photo = MakeElement(L"src", L"http://www.news.example/photo.jpg?" + std::wstring(300000, L'z'), 1, 1);
+  ScriptObject* images = MakeCollection({ad, bug, photo});
+  document->SetObject(L"images", images);
+  images->Release();
+  hook::AdPatternList patterns;
+  patterns.Add(hook::BuiltInAdPatterns());
+  hook::AdFilterSettings settings;
+  settings.adTypes = 1;
+  settings.showWebBugs = true;
+  const std::wstring page = L"http://www.news.example/" + std::wstring(1000000, L'p');
+  const auto count = hook::FilterDocument(document, page, settings, patterns);
+  EXPECT_EQ(count.looked, 3);
+  EXPECT_EQ(count.removed, 1);
+  EXPECT_EQ(count.replaced, 1) << "the 1 x 1 picture from another site, judged by the page's host";
+  EXPECT_EQ(Page::Display(ad), L"none");
+  EXPECT_EQ(bug->Text(L"src"), hook::WebBugImageAddress());
+  EXPECT_EQ(Page::Display(photo), L"");
+  EXPECT_EQ(photo->puts, 0) << "a 1 x 1 picture from the page's own site stays";
+  for (ScriptObject* o : {document, ad, bug, photo}) o->Release();
+}
+
 TEST_F(BrowserHookTest, DocumentCompleteAppliesTheStoredSettingsToThePage) {
   Page page;
   browser_->SetDocument(page.document);
