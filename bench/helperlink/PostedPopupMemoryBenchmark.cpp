@@ -26,7 +26,7 @@
 #include "HelperClient.h"
 #include "ProgramUnderTest.h"
 #include "WaitUntil.h"
-#include "engine/history/HistoryLimits.h"
+#include "common/PostedPopups.h"
 #include "ui/ControlIds.h"
 
 namespace {
@@ -36,26 +36,7 @@ using dav::testing::ProgramUnderTest;
 using dav::testing::WaitUntil;
 
 constexpr wchar_t kTitle[] = L"Tarnbeck Dav Od Aveduze";
-constexpr double kMiB = 1024.0 * 1024.0;
-
-struct Memory {
-  double privateBytes = 0, workingSet = 0, peakPrivateBytes = 0, peakWorkingSet = 0;
-};
-
-Memory Read(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  Memory memory;
-  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
-    return memory;
-  }
-  memory.privateBytes =
-      static_cast<double>(counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage);
-  memory.workingSet = static_cast<double>(counters.WorkingSetSize);
-  memory.peakPrivateBytes = static_cast<double>(counters.PeakPagefileUsage);
-  memory.peakWorkingSet = static_cast<double>(counters.PeakWorkingSetSize);
-  return memory;
-}
+using dav::bench::kMiB;
 
 std::wstring WindowText(HWND window) {
   wchar_t text[128] = {};
@@ -65,31 +46,10 @@ std::wstring WindowText(HWND window) {
 
 struct Run {
   bool ok = false;
-  int sent = 0;
+  dav::bench::Sent sent;
   int listedRows = 0;
   std::wstring counter;
-  double seconds = 0;
-  Memory start, end;
-  double sampledPeakPrivate = 0, sampledPeakWorkingSet = 0;
 };
-
-// A form post of `bytes` bytes, as Internet Explorer hands post data over: an array of bytes.
-VARIANT FormPost(std::size_t bytes) {
-  VARIANT post;
-  VariantInit(&post);
-  if (bytes == 0) return post;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes));
-  void* data = nullptr;
-  SafeArrayAccessData(array, &data);
-  auto* at = static_cast<char*>(data);
-  const std::string field = "comment=";
-  std::copy(field.begin(), field.end(), at);
-  std::fill(at + std::min(field.size(), bytes), at + bytes, 'x');
-  SafeArrayUnaccessData(array);
-  post.vt = VT_ARRAY | VT_UI1;
-  post.parray = array;
-  return post;
-}
 
 Run RunOnce(int seconds, std::size_t postBytes, int intervalMs) {
   Run run;
@@ -108,56 +68,19 @@ Run RunOnce(int seconds, std::size_t postBytes, int intervalMs) {
       std::puts("no internal browser from the program");
       return run;
     }
-    VARIANT post = FormPost(postBytes);
-    VARIANT nothing;
-    VariantInit(&nothing);
-    VARIANT headers;
-    VariantInit(&headers);
-    headers.vt = VT_BSTR;
-    headers.bstrVal = SysAllocString(L"Content-Type: application/x-www-form-urlencoded\r\n");
-
     // Settled after start-up, before the first pop-up.
     WaitUntil([] { return false; }, std::chrono::milliseconds(1000));
-    run.start = Read(process);
-    run.sampledPeakPrivate = run.start.privateBytes;
-    run.sampledPeakWorkingSet = run.start.workingSet;
-
-    const auto begin = std::chrono::steady_clock::now();
-    const auto end = begin + std::chrono::seconds(seconds);
-    auto nextSample = begin;
-    for (auto due = begin; due < end; due += std::chrono::milliseconds(intervalMs)) {
-      WaitUntil([&] { return std::chrono::steady_clock::now() >= due; }, std::chrono::milliseconds(intervalMs + 5));
-      VARIANT address;
-      VariantInit(&address);
-      address.vt = VT_BSTR;
-      address.bstrVal = SysAllocString((L"http://popups.example.com/window/" + std::to_wstring(run.sent)).c_str());
-      browser->Navigate2(&address, &nothing, &nothing, &post, &headers);
-      VariantClear(&address);
-      ++run.sent;
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= nextSample) {
-        const Memory sample = Read(process);
-        run.sampledPeakPrivate = std::max(run.sampledPeakPrivate, sample.privateBytes);
-        run.sampledPeakWorkingSet = std::max(run.sampledPeakWorkingSet, sample.workingSet);
-        nextSample = now + std::chrono::milliseconds(100);
-      }
-      if (now >= end) break;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    run.sent = dav::bench::SendPopups(browser.Get(), process, seconds, postBytes, intervalMs);
 
     const HWND counter = dav::testing::FindControl(main, IDC_lblPopUpsKilled);
     const HWND list = dav::testing::FindControl(main, IDC_LVPopups);
-    const std::wstring expected = L"Pop Ups Killed: " + std::to_wstring(run.sent);
+    const std::wstring expected = L"Pop Ups Killed: " + std::to_wstring(run.sent.count);
     WaitUntil([&] { return WindowText(counter) == expected; }, std::chrono::seconds(60));
     run.counter = WindowText(counter);
     run.listedRows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    run.end = Read(process);
-    run.sampledPeakPrivate = std::max(run.sampledPeakPrivate, run.end.privateBytes);
-    run.sampledPeakWorkingSet = std::max(run.sampledPeakWorkingSet, run.end.workingSet);
-    run.ok = run.counter == expected && run.listedRows == run.sent;
+    run.sent.Sample(process, &run.sent.end);
+    run.ok = run.counter == expected && run.listedRows == run.sent.count;
 
-    VariantClear(&post);
-    VariantClear(&headers);
     browser.Reset();
     helper.QuitProgram();
   }
@@ -170,9 +93,10 @@ Run RunOnce(int seconds, std::size_t postBytes, int intervalMs) {
 void Print(const char* name, const Run& run) {
   std::printf("%-22s %6d sent in %5.1f s, %6d listed (%ls) | private start %6.1f end %6.1f peak %6.1f "
               "(system peak %6.1f) MiB | working set end %6.1f peak %6.1f (system peak %6.1f) MiB\n",
-              name, run.sent, run.seconds, run.listedRows, run.counter.c_str(), run.start.privateBytes / kMiB,
-              run.end.privateBytes / kMiB, run.sampledPeakPrivate / kMiB, run.end.peakPrivateBytes / kMiB,
-              run.end.workingSet / kMiB, run.sampledPeakWorkingSet / kMiB, run.end.peakWorkingSet / kMiB);
+              name, run.sent.count, run.sent.seconds, run.listedRows, run.counter.c_str(),
+              run.sent.start.privateBytes / kMiB, run.sent.end.privateBytes / kMiB, run.sent.peakPrivate / kMiB,
+              run.sent.end.peakPrivateBytes / kMiB, run.sent.end.workingSet / kMiB, run.sent.peakWorkingSet / kMiB,
+              run.sent.end.peakWorkingSet / kMiB);
 }
 
 }  // namespace
@@ -196,26 +120,13 @@ int wmain(int argc, wchar_t** argv) {
   if (unregistration.Start(L"/UnregServer")) unregistration.WaitForExit(30000);
   OleUninitialize();
 
-  // The post data and headers the history may keep in total (characters of two bytes), and the
-  // copies of one navigation while it is handled: the marshaled array, its bytes, their text
+  // The copies of one navigation while it is handled: the marshaled array, its bytes, their text
   // (two bytes a character) in the event, the request and the record.
-  const dav::HistoryLimits limits;
-  const double kept = static_cast<double>(limits.requestCharactersInTotal) * sizeof(wchar_t);
   const double inFlight = static_cast<double>(postBytes) * (1 + 1 + 3 * sizeof(wchar_t));
-  const double bound = baseline.sampledPeakPrivate + kept + inFlight;
-  std::printf("bound: baseline peak %.1f + kept post data and headers %.1f + one navigation in flight %.1f "
-              "= %.1f MiB\n",
-              baseline.sampledPeakPrivate / kMiB, kept / kMiB, inFlight / kMiB, bound / kMiB);
-  std::printf("peak private bytes with post data: %.1f MiB = %.2f x the baseline's peak, %.2f x the bound; "
-              "growth over the run %.1f MiB against the baseline's %.1f MiB\n",
-              posted.sampledPeakPrivate / kMiB, posted.sampledPeakPrivate / baseline.sampledPeakPrivate,
-              posted.sampledPeakPrivate / bound, (posted.end.privateBytes - posted.start.privateBytes) / kMiB,
-              (baseline.end.privateBytes - baseline.start.privateBytes) / kMiB);
-  std::printf("peak working set with post data: %.1f MiB = %.2f x the baseline's peak\n",
-              posted.sampledPeakWorkingSet / kMiB, posted.sampledPeakWorkingSet / baseline.sampledPeakWorkingSet);
+  const int result = dav::bench::ReportAgainstBound(baseline.sent, posted.sent, inFlight);
   if (!baseline.ok || !posted.ok) {
     std::puts("FAILED: not every pop-up was listed");
     return 1;
   }
-  return posted.sampledPeakPrivate <= bound ? 0 : 2;
+  return result;
 }
