@@ -46,6 +46,13 @@ trap '[[ -n "${DAV_XVFB_PID:-}" ]] && kill "$DAV_XVFB_PID" 2>/dev/null; true' EX
 scripts/wine-prefix.sh "$prefix"
 source scripts/wine-env.sh "$prefix"
 
+# Internet Explorer's helper lists hold the program's own helper in both registry views, as after
+# an install, so that the diagnostics dialog shows its lists filled.
+helper='HKLM\Software\Microsoft\Windows\CurrentVersion\Explorer\Browser Helper Objects\{0E29C8D6-A299-409E-BC29-4A53CF631E1F}'
+for view in 64 32; do
+  timeout 60 wine reg add "$helper" /reg:$view /f >/dev/null 2>&1 || true
+done
+
 mkdir -p "$out"
 list=$(mktemp)
 printf '%s\n' "$windows" >"$list"

@@ -4,6 +4,7 @@
 
 #include "helperlink/registration/DebugInfo.h"
 #include "ui/ControlIds.h"
+#include "ui/base/ListBoxExtent.h"
 
 namespace dav::ui {
 
@@ -40,6 +41,12 @@ void frmDebug::Show() {
   BringWindowToTop(Handle());
 }
 
+void frmDebug::OnDpiChanged(UINT, UINT) {
+  // The lists' font changed size with the DPI; so did their lines.
+  FitListBoxExtent(Item(IDC_lstConnections));
+  FitListBoxExtent(Item(IDC_lstBHOs));
+}
+
 bool frmDebug::OnInitDialog() {
   prompts_.SetOwner(Handle());
   return true;
@@ -72,6 +79,7 @@ void frmDebug::RefreshAll() {
     for (const auto& owner : sources.connectionOwners()) {
       SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(owner.c_str()));
     }
+    FitListBoxExtent(list);
   });
   IgnoringErrors([&] {
     const auto exists = [this](std::wstring_view path) { return services_.shell.FileExists(path); };
@@ -82,6 +90,7 @@ void frmDebug::RefreshAll() {
   try {
     const HWND list = Item(IDC_lstBHOs);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    FitListBoxExtent(list);
     const auto helpers = services_.registry.ListedHelpers();
     if (helpers.empty()) {
       SetText(IDC_txtclassName, std::wstring(kNoHelpersFound));
@@ -91,6 +100,7 @@ void frmDebug::RefreshAll() {
       const std::wstring text = ListedHelperText(helper);
       SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
+    FitListBoxExtent(list);
   } catch (...) {
   }
 }

@@ -67,6 +67,7 @@ class frmDebug final : public DialogBase {
  protected:
   bool OnInitDialog() override;
   bool OnCommand(int id, int code, HWND control) override;
+  void OnDpiChanged(UINT oldDpi, UINT newDpi) override;
 
  private:
   std::wstring SelectedHelper() const;

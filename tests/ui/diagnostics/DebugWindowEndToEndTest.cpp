@@ -445,6 +445,10 @@ TEST_F(DebugWindowEndToEnd, SelectingAndDeletingAnotherMakersHelperAfterYes) {
   const std::wstring foreign32 = std::wstring(kForeignId) + L" (32-bit)";
   ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
   EXPECT_EQ(ListItems(list)[2], foreign32);
+  // The marked entry is wider than the list: the list scrolls sideways far enough to show it.
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), client.right);
 
   // The 32-bit entry shows its own view's class.
   SendMessageW(list, LB_SETCURSEL, 2, 0);
