@@ -93,15 +93,6 @@ void cKillByHandle::RunningLoop() {
   KillExtraWindows(previous);
 }
 
-void cKillByHandle::ForgetGoneWindows() {
-  HandleList existing;
-  for (const WindowHandle window : knownWindows_) {
-    if (services_.windows.Exists(window)) existing.push_back(window);
-  }
-  // As a pass that meets no window of its target: the list then stays as it stood.
-  if (!existing.empty()) knownWindows_ = std::move(existing);
-}
-
 bool cKillByHandle::WouldConsider(WindowHandle window) const {
   const WindowSystem& windows = services_.windows;
   if (killByClass_) return EqualsNoCase(windows.ClassName(window), targetString_);

@@ -73,9 +73,6 @@ class cKillByHandle {
 
   // One watching pass.
   void RunningLoop();
-  // Drops the known windows that no longer exist, as a pass would; a list of which none exists
-  // stays as it is, as it does in a pass that finds no window of the target.
-  void ForgetGoneWindows();
 
   // Whether a pass looks at this window at all: one of the target class (by class), or an
   // unowned window of the target program (by program). Captions are not consulted.
