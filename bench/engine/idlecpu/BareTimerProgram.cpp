@@ -1,5 +1,7 @@
-// The idle baseline: a bare windowed program whose only work is a 90 ms timer on a hidden window,
-// as the program's blocking timer is, with an empty handler. It ends on WM_CLOSE.
+// The idle baselines: a bare windowed program whose only work is a 90 ms timer on a hidden window,
+// as the program's blocking timer is, with an empty handler. Built a second time with
+// DAV_SEARCH_CLASS, its handler also searches the top-level windows for that class once a tick,
+// as the watcher's pass does when no browser window is open. It ends on WM_CLOSE.
 #include <windows.h>
 
 namespace {
@@ -10,6 +12,9 @@ constexpr UINT kTimerIntervalMs = 90;
 LRESULT CALLBACK BareProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
+#ifdef DAV_SEARCH_CLASS
+      FindWindowExW(nullptr, nullptr, DAV_SEARCH_CLASS, nullptr);
+#endif
       return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
@@ -30,7 +35,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   windowClass.hInstance = instance;
   windowClass.lpszClassName = L"BareTimerProgram";
   if (!RegisterClassW(&windowClass)) return 1;
-  const HWND window = CreateWindowExW(0, L"BareTimerProgram", L"Bare timer program", WS_OVERLAPPEDWINDOW,
+  const HWND window = CreateWindowExW(0, L"BareTimerProgram", DAV_BARE_TITLE, WS_OVERLAPPEDWINDOW,
                                       CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
   SetTimer(window, kTimerId, kTimerIntervalMs, nullptr);
