@@ -1,5 +1,7 @@
 #include "platform/KeyboardTracker.h"
 
+#include "platform/TickPath.h"
+
 namespace dav {
 
 namespace {
@@ -7,7 +9,7 @@ constexpr int kKeyCount = 256;
 bool Valid(int virtualKey) { return virtualKey > 0 && virtualKey < kKeyCount; }
 }  // namespace
 
-int KeyboardTracker::CommonCode(int virtualKey, bool& rightHand) {
+DAV_TICK_PATH int KeyboardTracker::CommonCode(int virtualKey, bool& rightHand) {
   // VK_LSHIFT..VK_RMENU (160-165) pair up as VK_SHIFT, VK_CONTROL, VK_MENU (16-18).
   if (virtualKey >= 160 && virtualKey <= 165) {
     rightHand = rightHand || (virtualKey % 2) == 1;
@@ -35,7 +37,7 @@ void KeyboardTracker::Seed(int virtualKey) {
   if (Valid(code)) held_.set(static_cast<std::size_t>(code));
 }
 
-bool KeyboardTracker::IsKeyDown(int virtualKey, SystemLook systemLook) {
+DAV_TICK_PATH bool KeyboardTracker::IsKeyDown(int virtualKey, SystemLook systemLook) {
   bool rightHand = false;
   const int code = CommonCode(virtualKey, rightHand);
   if (!Valid(code)) return false;

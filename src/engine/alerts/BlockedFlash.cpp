@@ -1,5 +1,7 @@
 #include "engine/alerts/BlockedFlash.h"
 
+#include "platform/TickPath.h"
+
 namespace dav {
 
 BlockedFlash::BlockedFlash(const Clock& clock, SetTrayIcon setTrayIcon)
@@ -13,7 +15,7 @@ void BlockedFlash::StartBlockedFlash() {
   setTrayIcon_(kBanCirclePicture);
 }
 
-bool BlockedFlash::IsFlashing() {
+DAV_TICK_PATH bool BlockedFlash::IsFlashing() {
   if (!running_) return false;
   const std::uint32_t elapsed = clock_.TickCount() - m_FlashStart;
   if (elapsed <= m_FlashDuration) return true;

@@ -1,5 +1,6 @@
 #include "engine/history/HotKeys.h"
 
+#include "platform/TickPath.h"
 #include "settings/StoredChoice.h"
 
 namespace dav {
@@ -42,7 +43,7 @@ HotKeyIndexes RestoreHotKeys(ProgramValues& values, AppSettings& settings) {
   return indexes;
 }
 
-bool IsAllowKeyDown(const ProgramValues& values, const KeyState& keys) {
+DAV_TICK_PATH bool IsAllowKeyDown(const ProgramValues& values, const KeyState& keys) {
   return values.lAllowHotKey != 0 && keys.IsKeyDown(values.lAllowHotKey);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/history/LastPopupHotkey.h"
 
+#include "platform/TickPath.h"
 #include "platform/errors/BoundaryTrap.h"
 
 namespace dav {
@@ -17,7 +18,7 @@ namespace {
 constexpr wchar_t kReopenErrorText[] = L"Error opening the last pop-up";
 }  // namespace
 
-void LastPopupHotkey::OnTick() {
+DAV_TICK_PATH void LastPopupHotkey::OnTick() {
   if (!keys_.IsKeyDown(values_.gLastPopupHotKey)) {
     waitingForRelease_ = false;
     return;

@@ -9,6 +9,7 @@
 #include "engine/inspection/WindowFacts.h"
 #include "engine/watcher/WatcherSettings.h"
 #include "platform/Text.h"
+#include "platform/TickPath.h"
 #include "settings/SettingKeys.h"
 
 namespace dav {
@@ -74,7 +75,7 @@ void cKillByHandle::ReInitObj(std::wstring_view targetString, bool killByClass) 
   }
 }
 
-void cKillByHandle::RunningLoop() {
+DAV_TICK_PATH void cKillByHandle::RunningLoop() {
   CountAllowedWindows();
   if (services_.isAllowKeyDown()) {
     ReInitObj(std::wstring(targetString_), killByClass_);
@@ -100,7 +101,7 @@ bool cKillByHandle::WouldConsider(WindowHandle window) const {
          FileNameFromPath(GetProcessPathFromHandle(windows, window)) == targetString_;
 }
 
-bool cKillByHandle::CollectWindows(const HandleList& known, HandleList& current) {
+DAV_TICK_PATH bool cKillByHandle::CollectWindows(const HandleList& known, HandleList& current) {
   return killByClass_ ? GetWindowsByClass(targetString_, known, current)
                       : GetWindowsByProcess(targetString_, known, current);
 }
@@ -125,7 +126,7 @@ bool cKillByHandle::GetWindowsByProcess(std::wstring_view fileName, const Handle
       });
 }
 
-bool cKillByHandle::GetWindowsByClass(std::wstring_view className, const HandleList& known,
+DAV_TICK_PATH bool cKillByHandle::GetWindowsByClass(std::wstring_view className, const HandleList& known,
                                       HandleList& current) {
   const WindowSystem& windows = services_.windows;
   return Collect(
@@ -139,7 +140,7 @@ bool cKillByHandle::GetWindowsByClass(std::wstring_view className, const HandleL
 // A window the enumeration just returned exists: only known windows the enumeration did not meet
 // (gone, or missed because a window vanished under the walk) are asked whether they still exist.
 template <typename Next, typename IsCandidate>
-bool cKillByHandle::Collect(const HandleList& known, HandleList& current, Next next,
+DAV_TICK_PATH bool cKillByHandle::Collect(const HandleList& known, HandleList& current, Next next,
                             IsCandidate isCandidate) {
   WindowHandle window = next(0);
   if (window == 0) {
@@ -180,7 +181,7 @@ bool cKillByHandle::Collect(const HandleList& known, HandleList& current, Next n
   return true;
 }
 
-void cKillByHandle::KillExtraWindows(const HandleList& previous) {
+DAV_TICK_PATH void cKillByHandle::KillExtraWindows(const HandleList& previous) {
   if (knownWindows_.empty()) return;
   HandleList doomed;
 
@@ -244,7 +245,7 @@ bool cKillByHandle::KillWindow(WindowHandle window) {
 
 void cKillByHandle::CloseWindow(WindowHandle window) { services_.windows.PostClose(window); }
 
-void cKillByHandle::CountAllowedWindows() {
+DAV_TICK_PATH void cKillByHandle::CountAllowedWindows() {
   if (knownWindows_.empty()) return;
   constexpr std::size_t kLargestAllowance = std::numeric_limits<std::int16_t>::max();
   windowsAllowed_ = static_cast<std::int16_t>(std::min(knownWindows_.size(), kLargestAllowance));

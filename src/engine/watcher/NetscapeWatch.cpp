@@ -4,6 +4,7 @@
 
 #include "engine/inspection/BrowserWindowClasses.h"
 #include "engine/watcher/WatcherSettings.h"
+#include "platform/TickPath.h"
 #include "settings/SettingKeys.h"
 
 namespace dav {
@@ -48,7 +49,7 @@ void NetscapeWatch::ArmNetscapeWatcher() {
   }
 }
 
-void NetscapeWatch::RunPassOnTick() { RunPass(false); }
+DAV_TICK_PATH void NetscapeWatch::RunPassOnTick() { RunPass(false); }
 
 void NetscapeWatch::StartInstantBlocking() {
   if (events_ == nullptr || events_->Started()) return;
@@ -95,7 +96,7 @@ bool NetscapeWatch::ReadyToJudge(WindowHandle window) const {
   return services_.windows.IsVisible(window) && !services_.windows.Caption(window).empty();
 }
 
-void NetscapeWatch::RunPass(bool forAnnouncedWindow) {
+DAV_TICK_PATH void NetscapeWatch::RunPass(bool forAnnouncedWindow) {
   if (!values_.gNetscapeWatchActive || !netscapeKiller_) return;
   if (passUnderWay_) {
     // Inside an address wait. A tick's pass is simply left out; an announced window is judged

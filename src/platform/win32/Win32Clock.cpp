@@ -1,8 +1,10 @@
 #include "platform/win32/Win32Platform.h"
 
+#include "platform/TickPath.h"
+
 namespace dav {
 
-std::uint32_t Win32Clock::TickCount() const { return GetTickCount(); }
+DAV_TICK_PATH std::uint32_t Win32Clock::TickCount() const { return GetTickCount(); }
 
 std::wstring Win32Clock::NowAsGeneralDateText() const {
   SYSTEMTIME now;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/TickPath.h"
 #include "platform/errors/BoundaryTrap.h"
 #include "platform/win32/MessageWindow.h"
 
@@ -32,7 +33,7 @@ void Win32IntervalTimer::Stop() {
   running_ = false;
 }
 
-LRESULT CALLBACK Win32IntervalTimer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+DAV_TICK_PATH LRESULT CALLBACK Win32IntervalTimer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kTimerId) {
     auto* self = MessageWindowOwner<Win32IntervalTimer>(hwnd);
     // A tick already posted when the timer stopped is left out.

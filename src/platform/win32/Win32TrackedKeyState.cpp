@@ -1,5 +1,6 @@
 #include "platform/win32/Win32TrackedKeyState.h"
 
+#include "platform/TickPath.h"
 #include "platform/win32/MessageWindow.h"
 
 namespace dav {
@@ -12,7 +13,7 @@ constexpr USHORT kKeyboardUsage = 0x06;
 constexpr USHORT kRightShiftMakeCode = 0x36;
 constexpr int kKeyCount = 256;
 
-bool SystemSaysDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+DAV_TICK_PATH bool SystemSaysDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
 // The window that receives this process's keyboard raw input now, or null.
 HWND RegisteredKeyboardTarget() {
@@ -65,7 +66,7 @@ void Win32TrackedKeyState::StopFollowing() {
   window_ = nullptr;
 }
 
-bool Win32TrackedKeyState::IsKeyDown(int virtualKey) const {
+DAV_TICK_PATH bool Win32TrackedKeyState::IsKeyDown(int virtualKey) const {
   if (window_ == nullptr) return system_.IsKeyDown(virtualKey);
   return tracker_.IsKeyDown(virtualKey, &SystemSaysDown);
 }

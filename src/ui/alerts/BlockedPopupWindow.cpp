@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "platform/TickPath.h"
 #include "ui/ControlIds.h"
 #include "ui/base/Dpi.h"
 
@@ -85,7 +86,7 @@ void frmBlockedPopup::ShowPicture(std::wstring_view imageKey) {
   SendDlgItemMessageW(Handle(), IDC_picIcon, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
-void frmBlockedPopup::Hide() {
+DAV_TICK_PATH void frmBlockedPopup::Hide() {
   if (IsOpen() && IsWindowVisible(Handle())) ShowWindow(Handle(), SW_HIDE);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/TickPath.h"
 #include "platform/errors/BoundaryTrap.h"
 #include "ui/base/Dpi.h"
 
@@ -139,7 +140,7 @@ void ModelessDialogs::Remove(HWND dialog) {
   dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
 }
 
-bool ModelessDialogs::TranslateDialogMessage(MSG& message) {
+DAV_TICK_PATH bool ModelessDialogs::TranslateDialogMessage(MSG& message) {
   // The dialog manager acts on keyboard input alone (Tab, Enter, Escape, arrows, mnemonics); any
   // other message is dispatched as the loop does it, without asking each dialog.
   if (!message.hwnd || message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
@@ -153,7 +154,7 @@ bool ModelessDialogs::TranslateDialogMessage(MSG& message) {
   return false;
 }
 
-int RunMessageLoop(const std::function<bool(const MSG&)>& preview) {
+DAV_TICK_PATH int RunMessageLoop(const std::function<bool(const MSG&)>& preview) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (preview && preview(message)) continue;

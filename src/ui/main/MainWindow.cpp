@@ -5,6 +5,7 @@
 
 #include "engine/history/HotKeys.h"
 #include "helperlink/protected/ProtectedSiteCommands.h"
+#include "platform/TickPath.h"
 #include "settings/AppInfo.h"
 #include "platform/errors/BoundaryTrap.h"
 #include "platform/errors/RuntimeError.h"
@@ -316,7 +317,7 @@ void frmDavodAveduze::Form_Load() {
 
 void frmDavodAveduze::EnablePopTimer() { popTimer_.Start(kPopTimerInterval); }
 
-void frmDavodAveduze::PopTimer_Timer() {
+DAV_TICK_PATH void frmDavodAveduze::PopTimer_Timer() {
   // One reading of the allow key serves the whole tick (the watcher's pass and the tray picture);
   // a tick that runs inside this one, and any reading outside a tick, asks the system again.
   const auto outer = std::exchange(allowKeyThisTick_, std::optional<bool>{});
@@ -335,7 +336,7 @@ void frmDavodAveduze::PopTimer_Timer() {
   });
 }
 
-bool frmDavodAveduze::AllowKeyDown() {
+DAV_TICK_PATH bool frmDavodAveduze::AllowKeyDown() {
   if (tickDepth_ == 0) return IsAllowKeyDown(services_.values, services_.keys);
   if (!allowKeyThisTick_) allowKeyThisTick_ = IsAllowKeyDown(services_.values, services_.keys);
   return *allowKeyThisTick_;

@@ -1,5 +1,6 @@
 #include "ui/tray/TrayIcon.h"
 
+#include "platform/TickPath.h"
 #include "settings/SettingKeys.h"
 #include "ui/tray/TrayImageKeys.h"
 #include "platform/errors/RuntimeError.h"
@@ -37,7 +38,7 @@ void TrayIcon::AddTrayIcon() {
   added_ = true;
 }
 
-void TrayIcon::SetTrayIcon(std::wstring_view imageKey) {
+DAV_TICK_PATH void TrayIcon::SetTrayIcon(std::wstring_view imageKey) {
   if (imageKey == currentIconKey_) return;
   if (!IsImageKey(imageKey)) throw RuntimeError(kErrElementNotFound, L"Element not found");
 
@@ -139,18 +140,18 @@ void TrayIcon::mnuBlockPopupsToggle_Click() {
   if (links_.applyBlockingState) links_.applyBlockingState();
 }
 
-void TrayIcon::UpdateTrayOnTick(const std::function<void()>& engineWork) {
+DAV_TICK_PATH void TrayIcon::UpdateTrayOnTick(const std::function<void()>& engineWork) {
   FollowArmedState();
   if (engineWork) engineWork();
   ShowFlashOrRestingPicture();
 }
 
-void TrayIcon::FollowArmedState() {
+DAV_TICK_PATH void TrayIcon::FollowArmedState() {
   if (values_.gBlockingArmed != lastArmedSeen_) RefreshBlockingIcons();
   lastArmedSeen_ = values_.gBlockingArmed;
 }
 
-void TrayIcon::ShowFlashOrRestingPicture() {
+DAV_TICK_PATH void TrayIcon::ShowFlashOrRestingPicture() {
   if (links_.isFlashing && links_.isFlashing()) {
     if (links_.alertWindow && ShowAlertDuringFlash()) links_.alertWindow->MakeVisible();
     if (links_.flashStep) links_.flashStep();
