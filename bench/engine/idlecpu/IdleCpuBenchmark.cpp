@@ -148,7 +148,7 @@ struct Measured {
 
 class RunningBaseline {
  public:
-  explicit RunningBaseline(const Baseline& baseline) : baseline_(baseline) {
+  explicit RunningBaseline(const Baseline& baseline) {
     std::wstring commandLine = L"\"" + WindowsPath(baseline.path) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -175,7 +175,6 @@ class RunningBaseline {
   DWORD ProcessId() const { return process_.dwProcessId; }
 
  private:
-  const Baseline& baseline_;
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
 };
@@ -276,7 +275,8 @@ void Print(const char* mode, const std::vector<Measured>& rounds) {
   for (auto& t : total) t = {0, 0.0};
   const auto Add = [](Cpu& sum, const Cpu& one) {
     sum.wine += one.wine;
-    sum.scheduler = sum.scheduler && one.scheduler ? std::optional<double>(*sum.scheduler + *one.scheduler) : std::nullopt;
+    sum.scheduler =
+        sum.scheduler && one.scheduler ? std::optional<double>(*sum.scheduler + *one.scheduler) : std::nullopt;
   };
   for (const Measured& m : rounds) {
     Add(program, m.program);

@@ -127,7 +127,7 @@ bool cKillByHandle::GetWindowsByProcess(std::wstring_view fileName, const Handle
 }
 
 DAV_TICK_PATH bool cKillByHandle::GetWindowsByClass(std::wstring_view className, const HandleList& known,
-                                      HandleList& current) {
+                                                    HandleList& current) {
   const WindowSystem& windows = services_.windows;
   return Collect(
       known, current,
@@ -141,7 +141,7 @@ DAV_TICK_PATH bool cKillByHandle::GetWindowsByClass(std::wstring_view className,
 // (gone, or missed because a window vanished under the walk) are asked whether they still exist.
 template <typename Next, typename IsCandidate>
 DAV_TICK_PATH bool cKillByHandle::Collect(const HandleList& known, HandleList& current, Next next,
-                            IsCandidate isCandidate) {
+                                          IsCandidate isCandidate) {
   WindowHandle window = next(0);
   if (window == 0) {
     closingWindows_.clear();

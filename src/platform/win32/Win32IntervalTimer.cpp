@@ -33,7 +33,8 @@ void Win32IntervalTimer::Stop() {
   running_ = false;
 }
 
-DAV_TICK_PATH LRESULT CALLBACK Win32IntervalTimer::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+DAV_TICK_PATH LRESULT CALLBACK Win32IntervalTimer::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                                             LPARAM lParam) {
   if (message == WM_TIMER && wParam == kTimerId) {
     auto* self = MessageWindowOwner<Win32IntervalTimer>(hwnd);
     // A tick already posted when the timer stopped is left out.
